@@ -1,0 +1,12 @@
+#include "platform/tick.h"
+
+#include <time.h>
+
+namespace platform {
+uint32_t tickCount() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(ms);
+}
+} // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/registry.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace reg = platform::registry;
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+protected:
+  void SetUp() override { ::setenv("WINREG_DIR", dir.path().c_str(), 1); }
+  void TearDown() override { ::unsetenv("WINREG_DIR"); }
+  void writeHive(const std::string &bytes) { writeBytes(dir / "HKEY_LOCAL_MACHINE.reg", bytes); }
+  TempDir dir;
+};
+
+TEST_F(RegistryTest, OpeningNeverCreatesUnlessAsked) {
+  EXPECT_EQ(reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dir / "HKEY_LOCAL_MACHINE.reg"));
+  auto key = reg::Key::open(reg::Hive::CurrentUser, "\\SOFTWARE\\A B\\C", true);
+  ASSERT_NE(key, nullptr);
+  EXPECT_NE(reg::Key::open(reg::Hive::CurrentUser, "software\\a b\\c"), nullptr);
+  EXPECT_NE(reg::Key::open(reg::Hive::CurrentUser, "SOFTWARE\\A B"), nullptr); // a parent exists implicitly
+}
+
+TEST_F(RegistryTest, ReadsTheExportFormsOfEveryEncoding) {
+  const std::string body = "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zuvuv]\r\n"
+                           "\"LoopDelay\"=dword:000001f4\r\n"
+                           "\"StationLocation\"=\"Долгопрудный \\\"Ц\\\" C:\\\\x\"\r\n"
+                           "\"Blob\"=hex:01,02,\\\r\n  03\r\n"
+                           "\"Multi\"=hex(7):41,00,00,00\r\n"
+                           "@=\"default\"\r\n";
+  const std::string expectedLocation = "Долгопрудный \"Ц\" C:\\x";
+
+  // UTF-8 without and with BOM
+  for (const std::string &prefix : {std::string(), std::string("\xEF\xBB\xBF")}) {
+    writeHive(prefix + "Windows Registry Editor Version 5.00\r\n" + body);
+    auto key = reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->queryDword("loopdelay"), 500u);
+    EXPECT_EQ(key->queryString("StationLocation", 128), expectedLocation);
+    EXPECT_EQ(key->query("Blob", 16)->data, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(key->query("Multi", 16)->type, 7u);
+    EXPECT_EQ(key->queryString("", 128), "default");
+  }
+
+  // UTF-16LE with BOM, as the registry editor exports
+  {
+    std::string utf8 = "Windows Registry Editor Version 5.00\r\n" + body;
+    std::string utf16 = "\xFF\xFE";
+    std::u32string cps;
+    for (std::size_t i = 0; i < utf8.size();) {
+      unsigned char c = static_cast<unsigned char>(utf8[i]);
+      char32_t cp;
+      if (c < 0x80) {
+        cp = c;
+        i += 1;
+      } else {
+        cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+        i += 2;
+      }
+      utf16 += static_cast<char>(cp & 0xFF);
+      utf16 += static_cast<char>(cp >> 8);
+    }
+    writeHive(utf16);
+    auto key = reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->queryString("StationLocation", 128), expectedLocation);
+    EXPECT_EQ(key->queryDword("LoopDelay"), 500u);
+  }
+
+  // REGEDIT4 in CP1251
+  writeHive("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zuvuv]\r\n\"Name\"=\"\xC4\xEE\xEC\"\r\n");
+  auto key = reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->queryString("Name", 128), "Дом");
+}
+
+TEST_F(RegistryTest, ATooSmallBufferReportsTheValueAbsent) {
+  auto key = reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv", true);
+  ASSERT_NE(key, nullptr);
+  const std::string s127(127, 'x');
+  ASSERT_TRUE(key->setString("S127", s127));
+  ASSERT_TRUE(key->setString("S128", s127 + "y"));
+  EXPECT_EQ(key->queryString("S127", 128), s127);
+  EXPECT_EQ(key->queryString("S128", 128), std::nullopt);
+  ASSERT_TRUE(key->set("Wide", reg::Value{reg::kBinary, {1, 2, 3, 4, 5}}));
+  EXPECT_EQ(key->queryDword("Wide"), std::nullopt);
+  // Cyrillic counts one byte per letter, as in the station's code page.
+  ASSERT_TRUE(key->setString("Cyr", std::string(127, 'x').substr(0, 120) + "Ддддддд"));
+  EXPECT_TRUE(key->queryString("Cyr", 128).has_value());
+}
+
+TEST_F(RegistryTest, WritesKeepOrderTypesAndOtherKeys) {
+  writeHive("Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"Keep\"=hex(b):01,00,00,00,00,00,00,00\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zuvuv]\r\n\"B\"=dword:00000002\r\n\"A\"=\"a\"\r\n");
+  auto key = reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv");
+  ASSERT_NE(key, nullptr);
+  ASSERT_TRUE(key->setDword("B", 0xFFFFFFFFu));
+  ASSERT_TRUE(key->setString("C", "новое"));
+  const std::string text = readBytes(dir / "HKEY_LOCAL_MACHINE.reg");
+  EXPECT_EQ(text, "Windows Registry Editor Version 5.00\r\n\r\n"
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"Keep\"=hex(b):01,00,00,00,00,00,00,00\r\n\r\n"
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zuvuv]\r\n\"B\"=dword:ffffffff\r\n\"A\"=\"a\"\r\n"
+                  "\"C\"=\"новое\"\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "HKEY_LOCAL_MACHINE.reg.tmp"));
+}
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
+  auto key = reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv", true);
+  ASSERT_NE(key, nullptr);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      auto k = reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv");
+      for (int i = 0; i < 20; ++i) {
+        k->setDword("V" + std::to_string(t) + "_" + std::to_string(i), static_cast<uint32_t>(i));
+      }
+    });
+  }
+  for (auto &th : threads) {
+    th.join();
+  }
+  for (int t = 0; t < 4; ++t) {
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_EQ(key->queryDword("V" + std::to_string(t) + "_" + std::to_string(i)), static_cast<uint32_t>(i));
+    }
+  }
+}
+
+TEST_F(RegistryTest, BrokenLinesAreSkippedNotFatal) {
+  writeHive("Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zuvuv]\r\n"
+            "\"Bad\"=dword:zz\r\n\"Unterminated=1\r\ngarbage\r\n\"Good\"=dword:00000007\r\n[broken\r\n"
+            "\"After\"=dword:1\r\n");
+  auto key = reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->queryDword("Bad"), std::nullopt);
+  EXPECT_EQ(key->queryDword("Good"), 7u);
+  EXPECT_EQ(key->queryDword("After"), std::nullopt);
+}
+
+} // namespace
