@@ -1,7 +1,7 @@
 #include "platform/dirclean.h"
 #include "platform/tick.h"
 
-#include "test_support.h"
+#include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -1,6 +1,6 @@
 #include "platform/process.h"
 
-#include "test_support.h"
+#include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -1,7 +1,7 @@
 #include "platform/filelock.h"
 #include "platform/textfile.h"
 
-#include "test_support.h"
+#include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
 
