@@ -64,7 +64,11 @@ CRuzSondes::CRuzSondes(const std::filesystem::path &fileName, WorkLog &log) {
     return;
   }
   log.writef("Configuration file scanning: \"%s\"", fileName.c_str());
-  for (const std::string &line : *lines) {
+  *this = CRuzSondes(*lines, log);
+}
+
+CRuzSondes::CRuzSondes(const std::vector<std::string> &lines, WorkLog &log) {
+  for (const std::string &line : lines) {
     if (line.empty() || line[0] == ';') {
       continue;
     }

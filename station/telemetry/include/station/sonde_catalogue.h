@@ -20,6 +20,8 @@ class CRuzSondes {
 public:
   // Never fails: a missing or unreadable file gives an empty catalogue.
   CRuzSondes(const std::filesystem::path &fileName, WorkLog &log);
+  // The same from the file's lines (already decoded).
+  CRuzSondes(const std::vector<std::string> &lines, WorkLog &log);
 
   int count() const { return static_cast<int>(entries_.size()); }
   // Copies the entry into out; false (out untouched) when index is not valid.
