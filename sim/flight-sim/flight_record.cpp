@@ -8,16 +8,21 @@
 
 namespace flightsim {
 
+using flightmodel::CorrelatedNoise;
 using flightmodel::NoiseSource;
 
 namespace {
 
-// Noise of a radar of this class and of a sonde's sensors (one sigma).
-constexpr double kRangeSigma = 10;        // m
-constexpr double kAngleSigma = 0.05;      // degrees
-constexpr double kTemperatureSigma = 0.2; // °C
-constexpr double kHumiditySigma = 2.0;    // %
-constexpr double kGroundPressureSigma = 0.3;
+// Errors of what the station records (one sigma, correlation time). Its radar
+// values are smoothed, so their errors wander slowly; so do a sonde's sensors.
+constexpr double kRangeSigma = 10;           // m
+constexpr double kRangeMemory = 10;          // s
+constexpr double kAngleSigma = 0.03;         // degrees
+constexpr double kAngleMemory = 60;          // s
+constexpr double kTemperatureSigma = 0.15;   // °C
+constexpr double kHumiditySigma = 1.5;       // %
+constexpr double kTelemetryMemory = 30;      // s
+constexpr double kGroundPressureSigma = 0.3; // hPa, the station barometer
 
 struct Gap {
   double start;
@@ -119,12 +124,18 @@ flightmodel::FlightSettings flightSettings(const SimOptions &options) {
 FlightRecord simulateRecord(const SimOptions &options) {
   const flightmodel::Flight flight(flightSettings(options));
   NoiseSource root(options.seed);
-  NoiseSource radarNoise = root.split();
-  NoiseSource noise0 = root.split();
-  NoiseSource noise1 = root.split();
+  CorrelatedNoise rangeNoise(root.split(), kRangeSigma, kRangeMemory);
+  CorrelatedNoise azimuthNoise(root.split(), kAngleSigma, kAngleMemory);
+  CorrelatedNoise elevationNoise(root.split(), kAngleSigma, kAngleMemory);
+  // Both channels decode the same sensors, each with its own small errors.
+  CorrelatedNoise temperatureNoise0(root.split(), kTemperatureSigma, kTelemetryMemory);
+  CorrelatedNoise humidityNoise0(root.split(), kHumiditySigma, kTelemetryMemory);
+  CorrelatedNoise temperatureNoise1(root.split(), kTemperatureSigma, kTelemetryMemory);
+  CorrelatedNoise humidityNoise1(root.split(), kHumiditySigma, kTelemetryMemory);
   NoiseSource groundNoise = root.split();
   NoiseSource gapChance = root.split();
   auto jitter = [&](NoiseSource &rng, double sigma) { return options.noise ? rng.gaussian(sigma) : 0.0; };
+  const double step = options.step;
 
   FlightRecord rec;
   rec.base = options.base.empty() ? defaultBase(options.launch) : options.base;
@@ -181,9 +192,10 @@ FlightRecord simulateRecord(const SimOptions &options) {
     CoordinateRow c{time, s.radar.slantRange / 1000, s.radar.azimuth * 180 / std::numbers::pi,
                     s.radar.elevation * 180 / std::numbers::pi};
     if (options.noise) {
-      c.rangeKm = std::max(0.0, c.rangeKm + radarNoise.gaussian(kRangeSigma) / 1000);
-      c.azimuthDeg += radarNoise.gaussian(kAngleSigma);
-      c.elevationDeg += radarNoise.gaussian(kAngleSigma);
+      double dt = k == 0 ? 0 : step;
+      c.rangeKm = std::max(0.0, c.rangeKm + rangeNoise.next(dt) / 1000);
+      c.azimuthDeg += azimuthNoise.next(dt);
+      c.elevationDeg += elevationNoise.next(dt);
       if (c.elevationDeg > 90) { // as the station normalises its angles
         c.azimuthDeg += 180;
         c.elevationDeg = 180 - c.elevationDeg;
@@ -205,14 +217,14 @@ FlightRecord simulateRecord(const SimOptions &options) {
       channel1.start(groundTemp, groundHum);
       continue;
     }
-    auto measured = [&](NoiseSource &rng) {
-      double t = s.temperature + jitter(rng, kTemperatureSigma);
-      double u = std::clamp(s.humidity + jitter(rng, kHumiditySigma), 0.0, 100.0);
+    auto measured = [&](CorrelatedNoise &temperatureNoise, CorrelatedNoise &humidityNoise) {
+      double t = s.temperature + (options.noise ? temperatureNoise.next(step) : 0.0);
+      double u = std::clamp(s.humidity + (options.noise ? humidityNoise.next(step) : 0.0), 0.0, 100.0);
       return std::pair{t, u};
     };
-    auto [t0, u0] = measured(noise0);
+    auto [t0, u0] = measured(temperatureNoise0, humidityNoise0);
     rec.channel0.push_back(channel0.row(time, t0, u0, inGap(tempGaps0, time), inGap(humGaps0, time)));
-    auto [t1, u1] = measured(noise1);
+    auto [t1, u1] = measured(temperatureNoise1, humidityNoise1);
     rec.channel1.push_back(channel1.row(time, t1, u1, inGap(tempGaps1, time), inGap(humGaps1, time)));
   }
   return rec;

@@ -45,9 +45,10 @@ TEST(FlightRecord, NoiseIsRealisticAndReproducible) {
     ASSERT_LT(a.coordinates[i].azimuthDeg, 360);
   }
   double n = double(a.truth.size() - 1);
-  EXPECT_NEAR(sum / n, 0, 0.02);
-  EXPECT_NEAR(std::sqrt(squares / n), 0.2, 0.02);
-  EXPECT_NEAR(std::sqrt(rangeSquares / n), 10, 1);
+  // Slowly wandering errors: over a flight they average out to their spread.
+  EXPECT_NEAR(sum / n, 0, 0.05);
+  EXPECT_NEAR(std::sqrt(squares / n), 0.15, 0.04);
+  EXPECT_NEAR(std::sqrt(rangeSquares / n), 10, 2);
   EXPECT_TRUE(differs);
 }
 

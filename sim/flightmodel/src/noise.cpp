@@ -34,4 +34,13 @@ NoiseSource NoiseSource::split() {
   return NoiseSource(next());
 }
 
+CorrelatedNoise::CorrelatedNoise(NoiseSource source, double sigma, double correlationTime)
+    : source_(source), sigma_(sigma), correlationTime_(correlationTime), value_(source_.gaussian(sigma)) {}
+
+double CorrelatedNoise::next(double dt) {
+  double keep = correlationTime_ > 0 ? std::exp(-dt / correlationTime_) : 0.0;
+  value_ = keep * value_ + std::sqrt(1 - keep * keep) * source_.gaussian(sigma_);
+  return value_;
+}
+
 } // namespace flightmodel

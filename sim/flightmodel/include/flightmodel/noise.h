@@ -18,4 +18,20 @@ private:
   std::uint64_t state_;
 };
 
+// An error that wanders slowly, as a smoothed measurement's does: a
+// first-order Gauss–Markov process with standard deviation `sigma` whose
+// memory fades with `correlationTime` seconds. Starts from a random value.
+class CorrelatedNoise {
+public:
+  CorrelatedNoise(NoiseSource source, double sigma, double correlationTime);
+  // The error `dt` seconds after the previous call (the first call: now).
+  double next(double dt);
+
+private:
+  NoiseSource source_;
+  double sigma_;
+  double correlationTime_;
+  double value_;
+};
+
 } // namespace flightmodel
