@@ -6,6 +6,10 @@
 
 namespace flightmodel {
 
+namespace {
+constexpr double kLongestFlight = 86400; // s; the drift track is kept per second
+} // namespace
+
 Flight::Flight(const FlightSettings &settings)
     : settings_(settings), atmosphere_(settings.atmosphere, settings.stationHeight, settings.groundWind) {
   if (!(settings.ascentRate > 0))
@@ -18,6 +22,8 @@ Flight::Flight(const FlightSettings &settings)
   duration_ = burstTime_;
   if (settings.descentRate > 0)
     duration_ += (settings.burstHeight - settings.stationHeight) / settings.descentRate;
+  if (!(duration_ <= kLongestFlight))
+    throw std::invalid_argument("the flight would last longer than a day");
 
   // The sonde moves with the wind; integrate its drift second by second with
   // the wind at the middle of each second (exact for winds linear in time).
@@ -33,8 +39,15 @@ Flight::Flight(const FlightSettings &settings)
   }
 }
 
+namespace {
+// Times outside the flight (and a time that is not a number) mean its ends.
+double within(double time, double duration) {
+  return time > 0 ? std::min(time, duration) : 0.0;
+}
+} // namespace
+
 double Flight::heightAt(double time) const {
-  time = std::clamp(time, 0.0, duration_);
+  time = within(time, duration_);
   if (time <= burstTime_)
     return settings_.stationHeight + settings_.ascentRate * time;
   return settings_.burstHeight - settings_.descentRate * (time - burstTime_);
@@ -52,7 +65,7 @@ Drift Flight::positionAt(double time) const {
 
 SondeState Flight::at(double time) const {
   SondeState s;
-  s.time = std::clamp(time, 0.0, duration_);
+  s.time = within(time, duration_);
   s.height = heightAt(s.time);
   s.pressure = atmosphere_.pressure(s.height);
   s.temperature = atmosphere_.temperature(s.height);

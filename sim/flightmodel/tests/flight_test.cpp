@@ -36,6 +36,9 @@ TEST(Flight, RejectsImpossibleSettings) {
   s = {};
   s.descentRate = -1;
   EXPECT_THROW(Flight{s}, std::invalid_argument);
+  s = {};
+  s.ascentRate = 0.1; // 320 000 s
+  EXPECT_THROW(Flight{s}, std::invalid_argument);
 }
 
 // The sonde moves with the wind: over any stretch the change of position is
@@ -86,4 +89,5 @@ TEST(Flight, AtLaunchTheRadarLooksWhereTheSondeIsGoing) {
   EXPECT_NEAR(st.radar.elevation, std::numbers::pi / 4, 1e-3); // 5 m/s up, 5 m/s across
   EXPECT_EQ(f.at(-5).time, 0);
   EXPECT_EQ(f.at(1e6).time, f.duration());
+  EXPECT_EQ(f.at(std::nan("")).time, 0);
 }

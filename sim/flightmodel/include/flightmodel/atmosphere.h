@@ -58,7 +58,8 @@ public:
   double humidity(double height) const;    // % relative humidity, 0..100
   Wind wind(double height) const;
   Drift drift(double height) const; // the wind as a motion
-  // The height (m above sea level) at which the pressure is p hPa.
+  // The height (m above sea level) at which the pressure is p hPa, searched
+  // between −2 km and 90 km (the nearer end when p lies beyond them).
   double heightAtPressure(double p) const;
 
 private:

@@ -34,8 +34,8 @@ struct SondeState {
 
 class Flight {
 public:
-  // Throws std::invalid_argument for rates that are not positive or a burst
-  // height not above the station.
+  // Throws std::invalid_argument for rates that are not positive, a burst
+  // height not above the station, or a flight longer than a day.
   explicit Flight(const FlightSettings &settings);
 
   const FlightSettings &settings() const { return settings_; }
@@ -45,7 +45,7 @@ public:
   double duration() const { return duration_; }   // s from launch to burst, or to landing
 
   double heightAt(double time) const;
-  // The state at `time`, clamped to [0, duration()]. At launch the sonde is at
+  // The state at `time`, clamped to [0, duration()] (a NaN counts as 0). At launch the sonde is at
   // the radar (range 0); the angles then show where it is heading.
   SondeState at(double time) const;
 

@@ -11,7 +11,8 @@
 //   heightFromSlantRange  its inverse for height (the processor's formula).
 //   Calibration  the station's telemetry conversion and its inverse:
 //                temperaturePeriod, humidityPeriod, frequencyForPeriod.
-//   NoiseSource  seeded, platform-independent random numbers.
+//   NoiseSource  seeded, platform-independent random numbers;
+//   CorrelatedNoise  a slowly wandering error (σ, correlation time).
 //
 // Units: metres above sea level, seconds since launch, °C, %, hPa, m/s,
 // radians for radar angles (azimuth clockwise from north), degrees for wind
