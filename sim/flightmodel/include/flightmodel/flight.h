@@ -45,8 +45,9 @@ public:
   double duration() const { return duration_; }   // s from launch to burst, or to landing
 
   double heightAt(double time) const;
-  // The state at `time`, clamped to [0, duration()] (a NaN counts as 0). At launch the sonde is at
-  // the radar (range 0); the angles then show where it is heading.
+  // The state at `time`, clamped to [0, duration()] (a NaN counts as 0).
+  // At launch the sonde is at the radar (range 0); the angles then show
+  // where it is heading.
   SondeState at(double time) const;
 
 private:

@@ -14,6 +14,14 @@
 //   NoiseSource  seeded, platform-independent random numbers;
 //   CorrelatedNoise  a slowly wandering error (σ, correlation time).
 //
+// Example:
+//   flightmodel::FlightSettings settings; // isa, 5 m/s up to 32 km, no descent
+//   settings.atmosphere = flightmodel::AtmosphereKind::Midlatitude;
+//   settings.stationHeight = 187;
+//   flightmodel::Flight flight(settings);
+//   flightmodel::SondeState s = flight.at(600); // s.radar.slantRange, s.temperature, ...
+//   auto period = flightmodel::temperaturePeriod(s.temperature, 20000, flightmodel::Calibration{});
+//
 // Units: metres above sea level, seconds since launch, °C, %, hPa, m/s,
 // radians for radar angles (azimuth clockwise from north), degrees for wind
 // direction (where the wind comes from).
