@@ -12,3 +12,13 @@ aero_add_test(NAME serial_link_frame_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/link_frame_test.cpp
   LIBS aero_serial_link
   LABELS unit)
+
+# Over real pseudo-terminals against the radar complex simulator.
+aero_add_test(NAME serial_link_sim_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/serial_link_sim_test.cpp
+  LIBS aero_serial_link aero_telemetry_conversion aero_platform aero_test_support
+  LABELS integration
+  TIMEOUT 60)
+if(TARGET serial_link_sim_tests AND TARGET radar-complex-sim)
+  add_dependencies(serial_link_sim_tests radar-complex-sim)
+endif()
