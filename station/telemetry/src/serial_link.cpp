@@ -1,5 +1,7 @@
 #include "telemetry/serial_link.h"
 
+#include <algorithm>
+
 namespace telemetry {
 
 namespace {
@@ -111,6 +113,7 @@ void SerialLink::record(int module, bool success) {
 int SerialLink::transact(int module, std::span<const uint8_t> request, ReplyRule rule) {
   std::lock_guard line(lineMutex_);
   replyLength_ = 0;
+  wireBytes_ = 0;
   if (!data_.isOpen()) {
     return kLinkNotOpen;
   }
@@ -134,6 +137,7 @@ int SerialLink::transact(int module, std::span<const uint8_t> request, ReplyRule
                                   return scanReply({p, n}).scan == FrameScan::Complete;
                                 });
     size_t dataLength = 0;
+    wireBytes_ = length + size_t(std::max(got, 0L));
     if (got < 0) {
       result = kLinkIoError;
     } else if (decodeReply({buffer_.data(), size_t(got)}, reply_, dataLength) != 0 || dataLength < 3 ||

@@ -141,6 +141,8 @@ public:
   // is available through lastReply() until the next transaction.
   int transact(int module, std::span<const uint8_t> request, ReplyRule rule);
   std::span<const uint8_t> lastReply() const { return {reply_.data(), replyLength_}; }
+  // Bytes of the last transaction on the data line, request and reply together.
+  size_t lastWireBytes() const { return wireBytes_; }
 
 private:
   int enqueue(LinkCommand command);
@@ -156,6 +158,7 @@ private:
   std::array<uint8_t, kLinkBufferSize> buffer_{};
   std::array<uint8_t, kLinkBufferSize> reply_{};
   size_t replyLength_ = 0;
+  size_t wireBytes_ = 0;
   std::atomic<int> driveMultiplier_{1};
 
   mutable std::mutex listMutex_;
