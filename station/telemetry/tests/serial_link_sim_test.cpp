@@ -291,6 +291,9 @@ TEST(LinkFaultsLostPeer, SimulatorGoneIsAnInputOutputErrorOrSilence) {
   SerialLink link;
   ASSERT_EQ(link.open(sim->lineComm(), sim->lineSel()), kLinkOk);
   sim->stop();
+  // The simulator ends cleanly on SIGTERM and takes its links with it.
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sim->dir() / "data")));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sim->dir() / "selector")));
   AngleCodes codes;
   const int r = link.pollAngles(codes);
   EXPECT_TRUE(r == kLinkIoError || r == kLinkProtocolError) << r;
