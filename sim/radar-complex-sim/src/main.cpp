@@ -2,6 +2,8 @@
 // pseudo-terminals, for the station's serial link.
 #include "simulator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -17,10 +20,15 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
+std::atomic<bool> g_release{false};
 int g_wake[2] = {-1, -1};
 
-void onSignal(int) {
-  g_stop = true;
+void onSignal(int signal) {
+  if (signal == SIGUSR1) {
+    g_release = true;
+  } else {
+    g_stop = true;
+  }
   if (g_wake[1] >= 0) {
     const char c = 1;
     (void)!::write(g_wake[1], &c, 1);
@@ -40,7 +48,13 @@ const char *kUsage = "usage: radar-complex-sim --link DIR [options]\n"
                      "  --garbage P         send noise before the reply with probability P\n"
                      "  --slow-bytes MS     extra gap between reply bytes\n"
                      "  --trace FILE        write every request and reply to FILE\n"
-                     "  --calib A,B,C,R01,R02,K,N,M  the sonde's calibration for telemetry counts\n";
+                     "  --calib A,B,C,R01,R02,K,N,M  the sonde's calibration for telemetry counts\n"
+                     "  --flight KIND       fly a sounding of the flight model (isa, midlatitude);\n"
+                     "                      without it the sonde stands at the launch point\n"
+                     "  --speed FACTOR      simulated flight seconds per second (default 1)\n"
+                     "  --launch-after S    release the balloon S seconds after the start (default 0);\n"
+                     "                      SIGUSR1 releases it at once\n"
+                     "  --station-height M  height of the radar above sea level (default 0)\n";
 
 bool probability(const std::string &text, double &out) {
   char *end = nullptr;
@@ -72,10 +86,18 @@ bool calibration(const std::string &text, radarsim::SondeCalibration &cal) {
   return true;
 }
 
+bool positive(const std::string &text, double &out) {
+  char *end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end && *end == '\0' && std::isfinite(out) && out >= 0.0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   radarsim::SimConfig config;
+  std::optional<flightmodel::AtmosphereKind> flight;
+  double speed = 1.0, launchAfter = 0.0, stationHeight = 0.0;
   std::vector<std::string> args(argv + 1, argv + argc);
   auto fail = [](const std::string &why) {
     std::cerr << "radar-complex-sim: " << why << "\n" << kUsage;
@@ -127,6 +149,23 @@ int main(int argc, char **argv) {
                      : a == "--truncate"     ? config.faults.truncate
                                              : config.faults.garbage;
       slot = p;
+    } else if (a == "--flight") {
+      flight = flightmodel::parseAtmosphereKind(v);
+      if (!flight) {
+        return fail("unknown flight " + v + " (isa or midlatitude)");
+      }
+    } else if (a == "--speed") {
+      if (!positive(v, speed) || speed == 0.0) {
+        return fail("bad speed factor " + v);
+      }
+    } else if (a == "--launch-after") {
+      if (!positive(v, launchAfter)) {
+        return fail("bad launch delay " + v);
+      }
+    } else if (a == "--station-height") {
+      if (!positive(v, stationHeight) || stationHeight > 5000) {
+        return fail("bad station height " + v);
+      }
     } else if (a == "--trace") {
       config.tracePath = v;
     } else if (a == "--calib") {
@@ -152,9 +191,19 @@ int main(int argc, char **argv) {
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGTERM, &sa, nullptr);
   ::sigaction(SIGINT, &sa, nullptr);
+  ::sigaction(SIGUSR1, &sa, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
 
-  auto sonde = std::make_unique<radarsim::LaunchPointSonde>();
+  std::unique_ptr<radarsim::SondeSource> sonde;
+  if (flight) {
+    flightmodel::FlightSettings settings;
+    settings.atmosphere = *flight;
+    settings.stationHeight = stationHeight;
+    settings.burstHeight = std::max(settings.burstHeight, stationHeight + 1000.0);
+    sonde = std::make_unique<radarsim::FlightSonde>(settings, speed, launchAfter);
+  } else {
+    sonde = std::make_unique<radarsim::LaunchPointSonde>();
+  }
   radarsim::Simulator sim(config, *sonde);
   std::string error;
   if (!sim.start(error)) {
@@ -164,7 +213,7 @@ int main(int argc, char **argv) {
   }
   std::cout << "radar-complex-sim: ready, " << (config.linkDir / "data").string() << " and "
             << (config.linkDir / "selector").string() << " at " << config.baud << " baud" << std::endl;
-  sim.run(g_stop, g_wake[0]);
+  sim.run(g_stop, g_wake[0], &g_release);
   sim.removeLinks();
   std::cout << "radar-complex-sim: stopped" << std::endl;
   return 0;

@@ -69,9 +69,9 @@ int moduleAddressOf(const std::string &text) {
   return -1;
 }
 
-Simulator::Simulator(SimConfig config, const SondeSource &sonde)
-    : config_(std::move(config)), complex_(sonde, config_.calibration), faults_(config_.faults, config_.seed),
-      start_(Clock::now()),
+Simulator::Simulator(SimConfig config, SondeSource &sonde)
+    : config_(std::move(config)), sonde_(sonde), complex_(sonde, config_.calibration),
+      faults_(config_.faults, config_.seed), start_(Clock::now()),
       byteTime_(std::chrono::nanoseconds(10'000'000'000LL / std::max(1, config_.baud))) {}
 
 Simulator::~Simulator() {
@@ -126,10 +126,14 @@ void Simulator::drainSelector() {
   }
 }
 
-void Simulator::run(const std::atomic<bool> &stop, int wakeFd) {
+void Simulator::run(const std::atomic<bool> &stop, int wakeFd, std::atomic<bool> *release) {
   uint8_t buf[512];
   Clock::time_point firstByte = Clock::now();
   while (!stop) {
+    if (release && release->exchange(false)) {
+      sonde_.release(now());
+      trace("--", {}, "balloon released");
+    }
     pollfd fds[3] = {{selector_.master(), POLLIN, 0}, {data_.master(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
     const int r = ::poll(fds, wakeFd >= 0 ? 3 : 2, 200);
     if (r < 0 && errno != EINTR) {

@@ -27,13 +27,14 @@ struct SimConfig {
 // follows the selector, answers with paced, possibly faulty frames.
 class Simulator {
 public:
-  Simulator(SimConfig config, const SondeSource &sonde);
+  Simulator(SimConfig config, SondeSource &sonde);
   ~Simulator();
 
   // Creates both pseudo-terminals and their links.
   bool start(std::string &error);
   // Serves until `stop` is set; wakeFd (may be -1) interrupts the wait.
-  void run(const std::atomic<bool> &stop, int wakeFd);
+  // Setting `release` lets the balloon go at that moment.
+  void run(const std::atomic<bool> &stop, int wakeFd, std::atomic<bool> *release = nullptr);
   void removeLinks();
 
 private:
@@ -45,6 +46,7 @@ private:
   void trace(const char *direction, const Bytes &bytes, const std::string &note);
 
   SimConfig config_;
+  SondeSource &sonde_;
   RadarComplex complex_;
   FaultInjector faults_;
   PtyLine data_;

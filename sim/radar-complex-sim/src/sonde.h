@@ -1,5 +1,8 @@
 #pragma once
+#include "flightmodel/flightmodel.h"
+
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -20,18 +23,32 @@ class SondeSource {
 public:
   virtual ~SondeSource() = default;
   virtual SondeView at(double seconds) const = 0;
+  // Lets the balloon go now (no effect on a sonde that cannot fly).
+  virtual void release(double) {}
 };
 
-// A sonde standing at the launch point, next to the radar, before release.
+// A sonde standing at the launch point, next to the radar, never released.
 class LaunchPointSonde : public SondeSource {
 public:
   SondeView at(double seconds) const override;
 };
 
-// Calibration printed on the sonde, the values the station's operator types.
-struct SondeCalibration {
-  double A = 0.1, B = 4000.0, C = 100.0, R01 = 29.7, R02 = 29.7, K = 100.0, N = -5.0, M = 0.1;
+// A sonde flying the flight model's sounding: at the launch point until it
+// is released, then along the flight, `speed` simulated seconds per second.
+class FlightSonde : public SondeSource {
+public:
+  FlightSonde(const flightmodel::FlightSettings &settings, double speed, double releaseAfter);
+  SondeView at(double seconds) const override;
+  void release(double seconds) override;
+
+private:
+  flightmodel::Flight flight_;
+  double speed_;
+  std::atomic<double> releasedAt_;
 };
+
+// The sonde's calibration as printed on its label.
+using SondeCalibration = flightmodel::Calibration;
 
 // The telemetry module's four counts (0.8 us units): reference, temperature
 // 1, humidity, temperature 2, chosen so that the station's conversion gives

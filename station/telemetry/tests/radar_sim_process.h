@@ -5,6 +5,7 @@
 #include "testing/tempdir.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -35,6 +36,11 @@ public:
     }
   }
   bool ready() const { return ready_; }
+  void signal(int sig) const {
+    if (pid_) {
+      ::kill(*pid_, sig);
+    }
+  }
   const std::string &error() const { return error_; }
   std::string lineComm(const std::string &settings = "baud=9600 parity=n data=8 stop=1") const {
     return (dir_ / "data").string() + ":" + settings;

@@ -300,4 +300,39 @@ TEST(LinkFaultsLostPeer, SimulatorGoneIsAnInputOutputErrorOrSilence) {
   EXPECT_EQ(link.statistics(kModuleAngles).failures, 1);
 }
 
+double rangeKm(const std::array<uint8_t, 106> &record) {
+  return (record[4] + 256 * record[5] + 40 * record[1]) * 0.015 + ((record[0] & 0x80) ? 124.5 : 0.0);
+}
+
+TEST(LinkFlight, MeasurementsFollowTheFlightOnceReleased) {
+  // Ten simulated minutes per second; the balloon waits for SIGUSR1.
+  RadarSimProcess sim({"--flight", "isa", "--speed", "600", "--launch-after", "100000"});
+  ASSERT_TRUE(sim.ready()) << sim.error();
+  SerialLink link;
+  ASSERT_EQ(link.open(sim.lineComm(), sim.lineSel()), kLinkOk);
+  std::array<uint8_t, 106> record{};
+  TelemetryReply tm;
+  auto temperature = [&] {
+    EXPECT_EQ(link.pollTelemetry(tm), kLinkOk);
+    TelemetryChannel ch;
+    ch.RefPeriod = periodFromCount(tm.counts[0]);
+    ch.TempPeriod1 = periodFromCount(tm.counts[1]);
+    ch.HumPeriod = periodFromCount(tm.counts[2]);
+    ch.TempPeriod2 = periodFromCount(tm.counts[3]);
+    uint16_t last = 0;
+    return convertTemperature(ch, last, Calibration{});
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(link.pollRange(record), kLinkOk);
+  EXPECT_LT(rangeKm(record), 0.05) << "still on the ground";
+  EXPECT_NEAR(temperature(), 15.0, 0.3) << "the standard atmosphere at sea level";
+
+  sim.signal(SIGUSR1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_EQ(link.pollRange(record), kLinkOk);
+  // At least 600 s at 5 m/s: 3 km up, and further away still.
+  EXPECT_GT(rangeKm(record), 3.0);
+  EXPECT_LT(temperature(), 15.0 - 6.5 * 3.0 + 0.5);
+}
+
 } // namespace
