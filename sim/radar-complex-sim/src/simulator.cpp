@@ -123,6 +123,7 @@ void Simulator::drainSelector() {
     }
     // The last byte written to the selector is the connected module.
     address_ = buf[n - 1];
+    addressFresh_ = true;
   }
 }
 
@@ -168,8 +169,17 @@ void Simulator::run(const std::atomic<bool> &stop, int wakeFd, std::atomic<bool>
 void Simulator::handle(const RequestAssembler::Request &request, Clock::time_point arrived) {
   // The request takes its wire time to arrive; the module answers after that.
   std::this_thread::sleep_until(arrived + byteTime_ * request.wireBytes);
-  // The selector byte went out before the request; make sure it is seen.
+  // The station selects the module before every request, but the two
+  // pseudo-terminals deliver independently: the selector byte may still be
+  // on its way when the request is already here. Give it a moment.
   drainSelector();
+  const auto selectorDeadline = Clock::now() + std::chrono::milliseconds(20);
+  while (!addressFresh_ && Clock::now() < selectorDeadline) {
+    pollfd p{selector_.master(), POLLIN, 0};
+    ::poll(&p, 1, 1);
+    drainSelector();
+  }
+  addressFresh_ = false;
   if (!request.checksumOk) {
     trace("<-", request.data, "  (bad checksum, ignored)");
     return;

@@ -53,6 +53,7 @@ private:
   PtyLine selector_;
   RequestAssembler assembler_;
   uint8_t address_ = 0;
+  bool addressFresh_ = false; // a selector byte came since the last request
   Clock::time_point start_;
   std::chrono::nanoseconds byteTime_;
   std::FILE *trace_ = nullptr;

@@ -126,12 +126,14 @@ int SerialLink::transact(int module, std::span<const uint8_t> request, ReplyRule
   const uint8_t address = kModuleAddress[module];
   (void)selector_.write(&address, 1, kSelectorWriteMs);
 
+  // Whatever came in before this request is stale. It is discarded before
+  // the request goes out, not after: a module may start its answer while the
+  // writer is still returning, and a purge then would eat the reply's start.
+  data_.discardInput();
   const size_t length = encodeRequest(request, buffer_);
   if (length == 0 || !data_.write(buffer_.data(), length, kWriteTotalMs)) {
     result = kLinkIoError;
   } else {
-    // Whatever came in before the request went out is stale.
-    data_.discardInput();
     const long got = data_.read(buffer_.data(), buffer_.size(), kInterByteMs, kReadTotalMs,
                                 [](const uint8_t *p, size_t n) {
                                   return scanReply({p, n}).scan == FrameScan::Complete;

@@ -349,7 +349,7 @@ bool SerialPort::write(const uint8_t *data, size_t size, int totalMs) {
       return false;
     }
   }
-  // The caller discards buffers next; the request must be on the wire by then.
+  // A write is complete once its bytes have left the driver.
   if (::isatty(fd_)) {
     ::tcdrain(fd_);
   }
@@ -359,12 +359,6 @@ bool SerialPort::write(const uint8_t *data, size_t size, int totalMs) {
 void SerialPort::discardInput() {
   if (fd_ >= 0) {
     ::tcflush(fd_, TCIFLUSH);
-  }
-}
-
-void SerialPort::discardOutput() {
-  if (fd_ >= 0) {
-    ::tcflush(fd_, TCOFLUSH);
   }
 }
 

@@ -46,7 +46,6 @@ public:
   // the driver. False on an error or time-out.
   bool write(const uint8_t *data, size_t size, int totalMs);
   void discardInput();
-  void discardOutput();
 
   using CompleteFn = std::function<bool(const uint8_t *, size_t)>;
   // Reads at most cap bytes. It ends when `complete` accepts what has come,
