@@ -78,6 +78,44 @@ TEST_F(LinkWithSim, EveryPollTransactionSucceeds) {
   EXPECT_EQ(link.statistics(kModuleTransceiver).successes, 5);
 }
 
+TEST_F(LinkWithSim, AntennaSlewsAtALimitedRate) {
+  AngleCodes before, soon, later;
+  ASSERT_EQ(link.pollAngles(before), kLinkOk);
+  ASSERT_EQ(link.sendDriveOffsets(1500, -200), kLinkOk);
+  ASSERT_EQ(link.pollAngles(soon), kLinkOk);
+  EXPECT_LT(soon.azimuth - before.azimuth, 1500);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  ASSERT_EQ(link.pollAngles(later), kLinkOk);
+  EXPECT_EQ(later.azimuth - before.azimuth, 1500);
+  EXPECT_EQ(later.elevation - before.elevation, -200);
+}
+
+TEST(LinkCalibration, TelemetryCountsFollowTheGivenCalibration) {
+  RadarSimProcess sim({"--calib", "0.2,3900,90,30,29.5,95,-4,0.09"});
+  ASSERT_TRUE(sim.ready()) << sim.error();
+  SerialLink link;
+  ASSERT_EQ(link.open(sim.lineComm(), sim.lineSel()), kLinkOk);
+  TelemetryReply tm;
+  ASSERT_EQ(link.pollTelemetry(tm), kLinkOk);
+  Calibration cal;
+  cal.A = 0.2f;
+  cal.B = 3900.0f;
+  cal.C = 90.0f;
+  cal.R01 = 30.0f;
+  cal.R02 = 29.5f;
+  cal.K = 95.0f;
+  cal.N = -4.0f;
+  cal.M = 0.09f;
+  TelemetryChannel ch;
+  ch.RefPeriod = periodFromCount(tm.counts[0]);
+  ch.TempPeriod1 = periodFromCount(tm.counts[1]);
+  ch.HumPeriod = periodFromCount(tm.counts[2]);
+  ch.TempPeriod2 = periodFromCount(tm.counts[3]);
+  uint16_t last = 0;
+  EXPECT_NEAR(convertTemperature(ch, last, cal), 15.0, 0.3);
+  EXPECT_NEAR(convertHumidity(ch, cal, 0), 65.0, 0.5);
+}
+
 TEST_F(LinkWithSim, EveryQueuedKindRunsAndReportsToItsTarget) {
   auto box = std::make_shared<LinkMailbox>();
   link.setDriveMultiplier(2);
