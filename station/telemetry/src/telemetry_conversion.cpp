@@ -15,6 +15,16 @@ TelemetryChannel initialChannel(int index) {
   return ch;
 }
 
+void storeModuleReading(TelemetryChannel &ch, uint8_t echo, uint8_t status,
+                        const std::array<uint16_t, 4> &counts) {
+  ch.EchoByte = echo;
+  ch.Status = status;
+  ch.RefPeriod = periodFromCount(counts[0]);
+  ch.TempPeriod1 = periodFromCount(counts[1]);
+  ch.HumPeriod = periodFromCount(counts[2]);
+  ch.TempPeriod2 = periodFromCount(counts[3]);
+}
+
 uint16_t periodFromFrequency(double hertz) {
   if (!(hertz > 0.0)) {
     return 0;

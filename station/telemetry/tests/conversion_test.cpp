@@ -142,6 +142,14 @@ TEST(TelemetryConversion, PeriodsFromCountsAndFrequencies) {
   EXPECT_EQ(periodFromCount(10000), 8000);
   EXPECT_EQ(periodFromCount(65535), 52428);
   EXPECT_EQ(periodFromCount(1), 0);
+  TelemetryChannel ch;
+  storeModuleReading(ch, 0x05, 0x11, {10000, 20000, 12500, 20010});
+  EXPECT_EQ(ch.EchoByte, 0x05);
+  EXPECT_EQ(ch.Status, 0x11);
+  EXPECT_EQ(ch.RefPeriod, 8000);
+  EXPECT_EQ(ch.TempPeriod1, 16000);
+  EXPECT_EQ(ch.HumPeriod, 10000);
+  EXPECT_EQ(ch.TempPeriod2, 16008);
   EXPECT_EQ(periodFromFrequency(1000.0), 1000);
   EXPECT_EQ(periodFromFrequency(3.0), 333333 & 0xFFFF);
   EXPECT_EQ(periodFromFrequency(0.0), 0);

@@ -2,11 +2,13 @@
 // Starts radar-complex-sim in a temporary directory for one test and stops it
 // afterwards; the link then opens DIR/data and DIR/selector like a station.
 #include "platform/process.h"
+#include "telemetry/serial_link.h"
 #include "testing/tempdir.h"
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,3 +57,10 @@ private:
   std::string error_;
   bool ready_ = false;
 };
+
+// Waits for the simulator and opens the link to it.
+inline void connectLink(const RadarSimProcess &sim, telemetry::SerialLink &link,
+                        const std::string &settings = "baud=9600 parity=n data=8 stop=1") {
+  ASSERT_TRUE(sim.ready()) << sim.error();
+  ASSERT_EQ(link.open(sim.lineComm(settings), sim.lineSel()), telemetry::kLinkOk);
+}

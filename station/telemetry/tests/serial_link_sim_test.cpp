@@ -13,10 +13,7 @@ namespace {
 
 class LinkWithSim : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(sim.ready()) << sim.error();
-    ASSERT_EQ(link.open(sim.lineComm(), sim.lineSel()), kLinkOk);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(connectLink(sim, link)); }
   RadarSimProcess sim;
   SerialLink link;
 };
@@ -38,10 +35,7 @@ TEST_F(LinkWithSim, EveryPollTransactionSucceeds) {
   // Converted with the calibration the simulator was given (the defaults),
   // the counts give back the sonde's 15 degrees and 65 %.
   TelemetryChannel ch;
-  ch.RefPeriod = periodFromCount(tm.counts[0]);
-  ch.TempPeriod1 = periodFromCount(tm.counts[1]);
-  ch.HumPeriod = periodFromCount(tm.counts[2]);
-  ch.TempPeriod2 = periodFromCount(tm.counts[3]);
+  storeModuleReading(ch, tm.echo, tm.status, tm.counts);
   uint16_t last = 0;
   EXPECT_NEAR(convertTemperature(ch, last, Calibration{}), 15.0, 0.3);
   EXPECT_NEAR(convertHumidity(ch, Calibration{}, 0), 65.0, 0.5);
@@ -92,9 +86,8 @@ TEST_F(LinkWithSim, AntennaSlewsAtALimitedRate) {
 
 TEST(LinkCalibration, TelemetryCountsFollowTheGivenCalibration) {
   RadarSimProcess sim({"--calib", "0.2,3900,90,30,29.5,95,-4,0.09"});
-  ASSERT_TRUE(sim.ready()) << sim.error();
   SerialLink link;
-  ASSERT_EQ(link.open(sim.lineComm(), sim.lineSel()), kLinkOk);
+  ASSERT_NO_FATAL_FAILURE(connectLink(sim, link));
   TelemetryReply tm;
   ASSERT_EQ(link.pollTelemetry(tm), kLinkOk);
   Calibration cal;
@@ -107,10 +100,7 @@ TEST(LinkCalibration, TelemetryCountsFollowTheGivenCalibration) {
   cal.N = -4.0f;
   cal.M = 0.09f;
   TelemetryChannel ch;
-  ch.RefPeriod = periodFromCount(tm.counts[0]);
-  ch.TempPeriod1 = periodFromCount(tm.counts[1]);
-  ch.HumPeriod = periodFromCount(tm.counts[2]);
-  ch.TempPeriod2 = periodFromCount(tm.counts[3]);
+  storeModuleReading(ch, tm.echo, tm.status, tm.counts);
   uint16_t last = 0;
   EXPECT_NEAR(convertTemperature(ch, last, cal), 15.0, 0.3);
   EXPECT_NEAR(convertHumidity(ch, cal, 0), 65.0, 0.5);
@@ -259,9 +249,8 @@ class LinkFaults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(LinkFaults, EveryFaultIsAProtocolErrorAndCounted) {
   RadarSimProcess sim(GetParam().options);
-  ASSERT_TRUE(sim.ready()) << sim.error();
   SerialLink link;
-  ASSERT_EQ(link.open(sim.lineComm(), sim.lineSel()), kLinkOk);
+  ASSERT_NO_FATAL_FAILURE(connectLink(sim, link));
   TelemetryReply tm;
   tm.status = 0x77;
   EXPECT_EQ(link.pollTelemetry(tm), kLinkProtocolError);
@@ -291,9 +280,8 @@ INSTANTIATE_TEST_SUITE_P(Options, LinkFaults,
 
 TEST(LinkFaultsMixed, RingHoldsTheLastTenOutcomes) {
   RadarSimProcess sim({"--bad-checksum", "0.5", "--seed", "7"});
-  ASSERT_TRUE(sim.ready()) << sim.error();
   SerialLink link;
-  ASSERT_EQ(link.open(sim.lineComm(), sim.lineSel()), kLinkOk);
+  ASSERT_NO_FATAL_FAILURE(connectLink(sim, link));
   int ok = 0;
   for (int i = 0; i < 14; ++i) {
     AngleCodes codes;
@@ -312,9 +300,8 @@ TEST(LinkFaultsMixed, RingHoldsTheLastTenOutcomes) {
 
 TEST(LinkFaultsSilent, OtherModulesStillAnswer) {
   RadarSimProcess sim({"--silent", "MIU"});
-  ASSERT_TRUE(sim.ready()) << sim.error();
   SerialLink link;
-  ASSERT_EQ(link.open(sim.lineComm(), sim.lineSel()), kLinkOk);
+  ASSERT_NO_FATAL_FAILURE(connectLink(sim, link));
   AngleCodes codes;
   EXPECT_EQ(link.pollAngles(codes), kLinkProtocolError);
   std::array<uint8_t, 12> track{};
@@ -325,9 +312,8 @@ TEST(LinkFaultsSilent, OtherModulesStillAnswer) {
 
 TEST(LinkFaultsLostPeer, SimulatorGoneIsAnInputOutputErrorOrSilence) {
   auto sim = std::make_unique<RadarSimProcess>();
-  ASSERT_TRUE(sim->ready()) << sim->error();
   SerialLink link;
-  ASSERT_EQ(link.open(sim->lineComm(), sim->lineSel()), kLinkOk);
+  ASSERT_NO_FATAL_FAILURE(connectLink(*sim, link));
   sim->stop();
   // The simulator ends cleanly on SIGTERM and takes its links with it.
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sim->dir() / "data")));
@@ -345,18 +331,14 @@ double rangeKm(const std::array<uint8_t, 106> &record) {
 TEST(LinkFlight, MeasurementsFollowTheFlightOnceReleased) {
   // Ten simulated minutes per second; the balloon waits for SIGUSR1.
   RadarSimProcess sim({"--flight", "isa", "--speed", "600", "--launch-after", "100000"});
-  ASSERT_TRUE(sim.ready()) << sim.error();
   SerialLink link;
-  ASSERT_EQ(link.open(sim.lineComm(), sim.lineSel()), kLinkOk);
+  ASSERT_NO_FATAL_FAILURE(connectLink(sim, link));
   std::array<uint8_t, 106> record{};
   TelemetryReply tm;
   auto temperature = [&] {
     EXPECT_EQ(link.pollTelemetry(tm), kLinkOk);
     TelemetryChannel ch;
-    ch.RefPeriod = periodFromCount(tm.counts[0]);
-    ch.TempPeriod1 = periodFromCount(tm.counts[1]);
-    ch.HumPeriod = periodFromCount(tm.counts[2]);
-    ch.TempPeriod2 = periodFromCount(tm.counts[3]);
+    storeModuleReading(ch, tm.echo, tm.status, tm.counts);
     uint16_t last = 0;
     return convertTemperature(ch, last, Calibration{});
   };

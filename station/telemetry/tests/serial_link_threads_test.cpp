@@ -14,9 +14,8 @@ namespace {
 
 TEST(LinkThreads, QueueFromOneThreadRunOnAnother) {
   RadarSimProcess sim({"--baud", "115200"});
-  ASSERT_TRUE(sim.ready()) << sim.error();
   SerialLink link;
-  ASSERT_EQ(link.open(sim.lineComm("115200,n,8,1"), sim.lineSel()), kLinkOk);
+  ASSERT_NO_FATAL_FAILURE(connectLink(sim, link, "115200,n,8,1"));
   auto box = std::make_shared<LinkMailbox>();
 
   std::atomic<bool> stop{false};
@@ -55,9 +54,8 @@ TEST(LinkThreads, QueueFromOneThreadRunOnAnother) {
 
 TEST(LinkThreads, CloseWhileTheAcquisitionThreadPolls) {
   RadarSimProcess sim({"--baud", "115200"});
-  ASSERT_TRUE(sim.ready()) << sim.error();
   SerialLink link;
-  ASSERT_EQ(link.open(sim.lineComm("115200,n,8,1"), sim.lineSel()), kLinkOk);
+  ASSERT_NO_FATAL_FAILURE(connectLink(sim, link, "115200,n,8,1"));
   auto box = std::make_shared<LinkMailbox>();
   std::atomic<bool> stop{false};
   std::atomic<int> closedResults{0};

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <mutex>
 
@@ -42,6 +43,12 @@ struct Calibration {
 inline uint16_t periodFromCount(uint16_t count) {
   return static_cast<uint16_t>(8u * count / 10u);
 }
+
+// Stores a telemetry module reading in channel 0: the echo and status bytes
+// and the four counts (reference, temperature 1, humidity, temperature 2)
+// as periods.
+void storeModuleReading(TelemetryChannel &ch, uint8_t echo, uint8_t status,
+                        const std::array<uint16_t, 4> &counts);
 
 // Period in microseconds of a frequency in hertz, low 16 bits kept. A
 // frequency of zero or less (a broken message) gives 0, which the
