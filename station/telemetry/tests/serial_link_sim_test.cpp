@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 using namespace telemetry;
 
@@ -244,6 +245,10 @@ struct FaultCase {
   std::string name;
   std::vector<std::string> options;
 };
+
+void PrintTo(const FaultCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class LinkFaults : public ::testing::TestWithParam<FaultCase> {};
 
