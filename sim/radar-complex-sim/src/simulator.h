@@ -1,0 +1,67 @@
+#pragma once
+#include "complex_model.h"
+#include "faults.h"
+#include "pty_line.h"
+#include "sonde.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace radarsim {
+
+struct SimConfig {
+  std::filesystem::path linkDir;
+  int baud = 9600;
+  unsigned seed = 1;
+  std::set<uint8_t> silent; // module addresses that never answer
+  FaultOptions faults;
+  std::string tracePath;
+  SondeCalibration calibration;
+};
+
+// The line side of the radar complex: reads requests from the data line,
+// follows the selector, answers with paced, possibly faulty frames.
+class Simulator {
+public:
+  Simulator(SimConfig config, SondeSource &sonde);
+  ~Simulator();
+
+  // Creates both pseudo-terminals and their links.
+  bool start(std::string &error);
+  // Serves until `stop` is set; wakeFd (may be -1) interrupts the wait.
+  // Setting `release` lets the balloon go at that moment.
+  void run(const std::atomic<bool> &stop, int wakeFd, std::atomic<bool> *release = nullptr);
+  void removeLinks();
+
+private:
+  using Clock = std::chrono::steady_clock;
+  void drainSelector();
+  void handle(const RequestAssembler::Request &request, Clock::time_point arrived);
+  void send(const Bytes &wire);
+  double now() const;
+  void trace(const char *direction, const Bytes &bytes, const std::string &note);
+
+  SimConfig config_;
+  SondeSource &sonde_;
+  RadarComplex complex_;
+  FaultInjector faults_;
+  PtyLine data_;
+  PtyLine selector_;
+  RequestAssembler assembler_;
+  uint8_t address_ = 0;
+  bool addressFresh_ = false; // a selector byte came since the last request
+  Clock::time_point start_;
+  std::chrono::nanoseconds byteTime_;
+  std::FILE *trace_ = nullptr;
+};
+
+// The name used in traces and on the command line (Latin), or empty.
+std::string moduleTag(uint8_t address);
+// Accepts a name (mpp, mid, msp, mtlm, miu, mapch), an index 0..5 or an address.
+int moduleAddressOf(const std::string &text);
+
+} // namespace radarsim

@@ -1,0 +1,60 @@
+#include "sonde.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace radarsim {
+
+SondeView LaunchPointSonde::at(double) const {
+  SondeView v;
+  v.rangeKm = 0.12;
+  v.azimuthDeg = 35.0;
+  v.elevationDeg = 1.5;
+  v.temperatureC = 15.0;
+  v.humidityPct = 65.0;
+  v.channel = 7;
+  return v;
+}
+
+FlightSonde::FlightSonde(const flightmodel::FlightSettings &settings, double speed, double releaseAfter)
+    : flight_(settings), speed_(speed), releasedAt_(releaseAfter) {}
+
+void FlightSonde::release(double seconds) {
+  double expected = releasedAt_.load();
+  while (seconds < expected && !releasedAt_.compare_exchange_weak(expected, seconds)) {
+  }
+}
+
+SondeView FlightSonde::at(double seconds) const {
+  const double flightTime = std::max(0.0, (seconds - releasedAt_.load()) * speed_);
+  const flightmodel::SondeState s = flight_.at(flightTime);
+  constexpr double kDeg = 180.0 / M_PI;
+  SondeView v;
+  v.rangeKm = s.radar.slantRange / 1000.0;
+  v.azimuthDeg = s.radar.azimuth * kDeg;
+  v.elevationDeg = s.radar.elevation * kDeg;
+  v.temperatureC = s.temperature;
+  v.humidityPct = s.humidity;
+  return v;
+}
+
+namespace {
+// The telemetry module's reference period; small enough that the longest
+// temperature period of a cold flight still fits 16-bit counts.
+constexpr double kRefPeriodUs = 8000.0;
+
+uint16_t countOf(double periodUs) {
+  // The station takes trunc(8 c / 10); rounding the count up keeps the period.
+  const double c = std::ceil(periodUs * 10.0 / 8.0);
+  return static_cast<uint16_t>(std::clamp(c, 0.0, 65535.0));
+}
+} // namespace
+
+std::array<uint16_t, 4> telemetryCounts(const SondeView &sonde, const SondeCalibration &cal) {
+  const double p = flightmodel::temperaturePeriod(sonde.temperatureC, kRefPeriodUs, cal).value_or(0.0);
+  const double h = flightmodel::humidityPeriod(sonde.humidityPct, kRefPeriodUs, cal, 0).value_or(0.0);
+  // The two temperature periods straddle the true one; the station averages them.
+  return {countOf(kRefPeriodUs), countOf(p - 8.0), countOf(h), countOf(p + 8.0)};
+}
+
+} // namespace radarsim

@@ -1,0 +1,58 @@
+#pragma once
+#include "flightmodel/flightmodel.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace radarsim {
+
+// What the radar complex can see of the sonde at one moment.
+struct SondeView {
+  double rangeKm = 0;      // slant range from the antenna
+  double azimuthDeg = 0;   // 0..360
+  double elevationDeg = 0; // above the horizon
+  double temperatureC = 0;
+  double humidityPct = 0;
+  int channel = 7; // receiver channel 0..20 the sonde transmits on
+};
+
+// The sonde as the simulator sees it over time (seconds since start).
+class SondeSource {
+public:
+  virtual ~SondeSource() = default;
+  virtual SondeView at(double seconds) const = 0;
+  // Lets the balloon go now (no effect on a sonde that cannot fly).
+  virtual void release(double) {}
+};
+
+// A sonde standing at the launch point, next to the radar, never released.
+class LaunchPointSonde : public SondeSource {
+public:
+  SondeView at(double seconds) const override;
+};
+
+// A sonde flying the flight model's sounding: at the launch point until it
+// is released, then along the flight, `speed` simulated seconds per second.
+class FlightSonde : public SondeSource {
+public:
+  FlightSonde(const flightmodel::FlightSettings &settings, double speed, double releaseAfter);
+  SondeView at(double seconds) const override;
+  void release(double seconds) override;
+
+private:
+  flightmodel::Flight flight_;
+  double speed_;
+  std::atomic<double> releasedAt_;
+};
+
+// The sonde's calibration as printed on its label.
+using SondeCalibration = flightmodel::Calibration;
+
+// The telemetry module's four counts (0.8 us units): reference, temperature
+// 1, humidity, temperature 2, chosen so that the station's conversion gives
+// the sonde's temperature and humidity back.
+std::array<uint16_t, 4> telemetryCounts(const SondeView &sonde, const SondeCalibration &cal);
+
+} // namespace radarsim
