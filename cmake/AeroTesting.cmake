@@ -25,10 +25,21 @@ function(aero_add_test)
     endif()
     add_dependencies(aero_threaded_tests ${T_NAME})
   endif()
+  list(GET T_LABELS 0 _first_label)
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+    PROPERTIES LABELS "${_first_label}" TIMEOUT ${T_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "AERO_ARTIFACTS=set:${CMAKE_BINARY_DIR}/artifacts")
+  # Test discovery passes only one label through; the full list is set once
+  # the discovered test names are known.
+  list(LENGTH T_LABELS _label_count)
+  if(_label_count GREATER 1)
+    set(_fix ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_labels.cmake)
+    file(WRITE ${_fix} "foreach(t IN LISTS ${T_NAME}_TESTS)\n"
+                       "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\")\n"
+                       "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_fix})
+  endif()
 endfunction()
 
 # aero_add_fuzzer(NAME name SOURCES ... LIBS ... CORPUS dir)
@@ -39,8 +50,9 @@ function(aero_add_fuzzer)
   add_executable(${F_NAME} ${F_SOURCES})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} aero_warnings)
   if(AERO_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+    # The preset instruments every library (fuzzer-no-link); the target adds
+    # libFuzzer's driver.
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   else()
     target_sources(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     if(AERO_WITH_TESTS AND F_CORPUS)

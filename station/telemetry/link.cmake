@@ -26,11 +26,10 @@ endif()
 aero_add_test(NAME serial_link_threads_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/serial_link_threads_test.cpp
   LIBS aero_serial_link aero_platform aero_test_support
-  LABELS integration
+  LABELS integration threaded
   TIMEOUT 60)
 if(TARGET serial_link_threads_tests)
   if(TARGET radar-complex-sim)
     add_dependencies(serial_link_threads_tests radar-complex-sim)
   endif()
 endif()
-aero_telemetry_threaded(serial_link_threads_tests "integration;threaded")
