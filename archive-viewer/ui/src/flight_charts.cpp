@@ -1,0 +1,275 @@
+#include "arcview/flight_charts.h"
+
+#include "arcdata/computations.h"
+
+#include <QDateTime>
+#include <vector>
+
+namespace arcview {
+
+namespace {
+const QColor kRed(Qt::red);
+const QColor kGreen(0, 128, 0);
+const QColor kBlue(Qt::blue);
+const QColor kNavy(0, 0, 128);
+const QColor kTeal(0, 128, 128);
+const QColor kMaroon(128, 0, 0);
+const QColor kBlack(Qt::black);
+
+const QString kTime = QStringLiteral("Время, с");
+const QString kHeight = QStringLiteral("H/1000, гпм");
+
+// Times of day go on a date-time axis, which shows local time: they are
+// placed on one fixed local day.
+arcdata::Series onDay(const arcdata::Series &s) {
+  static const qint64 day = QDateTime(QDate(2000, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+  arcdata::Series out = s;
+  for (arcdata::PlotPoint &p : out) {
+    p.x = static_cast<double>(day) + p.x * 1000.0;
+  }
+  return out;
+}
+} // namespace
+
+struct FlightCharts::Series {
+  // Profiles
+  QValueAxis *tAxis, *uAxis, *profileHeight;
+  QLineSeries *temperature, *humidity;
+  QScatterSeries *spTemperature, *spHumidity;
+  // Wind
+  QValueAxis *speedAxis, *directionAxis, *windHeight;
+  QLineSeries *speed, *direction;
+  QScatterSeries *spSpeed, *spDirection;
+  // Telemetry
+  QValueAxis *tuTime, *tuT, *tuU;
+  QScatterSeries *tuTemperature, *tuHumidity;
+  // Coordinates
+  QValueAxis *crdTime, *rangeAxis, *azimuthAxis;
+  QLineSeries *range, *azimuth, *elevation, *height;
+  // Trajectory
+  QValueAxis *east, *north;
+  QLineSeries *trajectory;
+  // Ascent rate
+  QValueAxis *rateTime;
+  QLineSeries *rate;
+  // Periods
+  QDateTimeAxis *clock;
+  QValueAxis *periodLeft, *periodRight;
+  std::vector<BrokenLine> periods;
+};
+
+FlightCharts::FlightCharts() : s_(std::make_unique<Series>()) {
+  buildProfiles();
+  buildWind();
+  buildTelemetry();
+  buildCoordinates();
+  buildTrajectory();
+  buildAscentRate();
+  buildPeriods();
+  const char *names[] = {"chartProfiles",   "chartWind",       "chartTelemetry", "chartCoordinates",
+                         "chartTrajectory", "chartAscentRate", "chartPeriods"};
+  for (int i = 0; i < kChartPages; ++i) {
+    views_[i]->setObjectName(QString::fromLatin1(names[i]));
+  }
+}
+
+FlightCharts::~FlightCharts() = default;
+
+QString FlightCharts::caption(ChartPage page) {
+  switch (page) {
+  case ChartPage::Profiles:
+    return QStringLiteral("Температура и Влажность");
+  case ChartPage::Wind:
+    return QStringLiteral("Ветер");
+  case ChartPage::Telemetry:
+    return QStringLiteral("Телеметрия");
+  case ChartPage::Coordinates:
+    return QStringLiteral("Координаты");
+  case ChartPage::Trajectory:
+    return QStringLiteral("Траектория");
+  case ChartPage::AscentRate:
+    return QStringLiteral("Скорость подъема");
+  case ChartPage::Periods:
+    return QStringLiteral("TD");
+  }
+  return {};
+}
+
+void FlightCharts::buildProfiles() {
+  QChart *c = newChart();
+  Series &s = *s_;
+  s.tAxis = newAxis(c, QStringLiteral("T, °C"), kRed, Qt::AlignBottom);
+  s.uAxis = newAxis(c, QStringLiteral("U, %"), kGreen, Qt::AlignTop);
+  s.profileHeight = newAxis(c, kHeight, kBlack, Qt::AlignLeft);
+  s.temperature = newLine(c, QStringLiteral("T"), kRed, s.tAxis, s.profileHeight);
+  s.humidity = newLine(c, QStringLiteral("U"), kGreen, s.uAxis, s.profileHeight);
+  s.spTemperature = newPoints(c, QStringLiteral("T, особые точки"), kRed, s.tAxis, s.profileHeight);
+  s.spHumidity = newPoints(c, QStringLiteral("U, особые точки"), kGreen, s.uAxis, s.profileHeight);
+  views_[0] = new ArcChartView(c);
+}
+
+void FlightCharts::buildWind() {
+  QChart *c = newChart();
+  Series &s = *s_;
+  s.speedAxis = newAxis(c, QStringLiteral("f, м/с"), kBlue, Qt::AlignBottom);
+  s.directionAxis = newAxis(c, QStringLiteral("D, °"), kNavy, Qt::AlignTop);
+  s.windHeight = newAxis(c, kHeight, kBlack, Qt::AlignLeft);
+  s.speed = newLine(c, QStringLiteral("f"), kBlue, s.speedAxis, s.windHeight);
+  s.direction = newLine(c, QStringLiteral("D"), kNavy, s.directionAxis, s.windHeight);
+  s.spSpeed = newPoints(c, QStringLiteral("f, особые точки"), kBlue, s.speedAxis, s.windHeight);
+  s.spDirection = newPoints(c, QStringLiteral("D, особые точки"), kNavy, s.directionAxis, s.windHeight);
+  views_[1] = new ArcChartView(c);
+}
+
+void FlightCharts::buildTelemetry() {
+  QChart *c = newChart();
+  Series &s = *s_;
+  s.tuTime = newAxis(c, kTime, kBlack, Qt::AlignBottom);
+  s.tuT = newAxis(c, QStringLiteral("T, °C"), kRed, Qt::AlignLeft);
+  s.tuU = newAxis(c, QStringLiteral("U,%"), kGreen, Qt::AlignRight);
+  s.tuTemperature = newPoints(c, QStringLiteral("T"), kRed, s.tuTime, s.tuT, 2);
+  s.tuHumidity = newPoints(c, QStringLiteral("U"), kGreen, s.tuTime, s.tuU, 2);
+  views_[2] = new ArcChartView(c);
+}
+
+void FlightCharts::buildCoordinates() {
+  QChart *c = newChart();
+  Series &s = *s_;
+  s.crdTime = newAxis(c, kTime, kBlack, Qt::AlignBottom);
+  s.rangeAxis = newAxis(c, QStringLiteral("D, km"), kNavy, Qt::AlignLeft);
+  s.azimuthAxis = newAxis(c, QStringLiteral("A, °"), kBlue, Qt::AlignRight);
+  // The two extra vertical axes sit at the right edge, without grid lines.
+  elevation_ = newAxis(c, QStringLiteral("El,°"), kTeal, Qt::AlignRight);
+  elevation_->setLabelsColor(kGreen);
+  elevation_->setGridLineVisible(false);
+  height_ = newAxis(c, QStringLiteral("Z, km"), kMaroon, Qt::AlignRight);
+  height_->setLabelsColor(kMaroon);
+  height_->setGridLineVisible(false);
+  s.range = newLine(c, QStringLiteral("D"), kNavy, s.crdTime, s.rangeAxis);
+  s.azimuth = newLine(c, QStringLiteral("A"), kBlue, s.crdTime, s.azimuthAxis);
+  s.elevation = newLine(c, QStringLiteral("El"), kGreen, s.crdTime, elevation_);
+  s.height = newLine(c, QStringLiteral("Z"), kMaroon, s.crdTime, height_);
+  views_[3] = new ArcChartView(c);
+}
+
+void FlightCharts::buildTrajectory() {
+  QChart *c = newChart();
+  Series &s = *s_;
+  s.east = newAxis(c, QStringLiteral("X, км"), kBlack, Qt::AlignBottom);
+  s.north = newAxis(c, QStringLiteral("Y, км"), kBlack, Qt::AlignLeft);
+  s.trajectory = newLine(c, QStringLiteral("Траектория"), kBlue, s.east, s.north);
+  labels_ = new PointLabels(c, s.trajectory);
+  views_[4] = new ArcChartView(c);
+}
+
+void FlightCharts::buildAscentRate() {
+  QChart *c = newChart();
+  Series &s = *s_;
+  s.rateTime = newAxis(c, kTime, kBlack, Qt::AlignBottom);
+  QValueAxis *va = newAxis(c, QStringLiteral("Va, м/c"), kBlack, Qt::AlignLeft);
+  va->setRange(0, 15);
+  s.rate = newLine(c, QStringLiteral("Va"), kBlue, s.rateTime, va, 2);
+  views_[5] = new ArcChartView(c);
+}
+
+void FlightCharts::buildPeriods() {
+  QChart *c = newChart();
+  Series &s = *s_;
+  s.clock = new QDateTimeAxis;
+  s.clock->setFormat(QStringLiteral("h:m:s"));
+  c->addAxis(s.clock, Qt::AlignBottom);
+  s.periodLeft = newAxis(c, QStringLiteral("мкс"), kBlack, Qt::AlignLeft);
+  s.periodRight = newAxis(c, QStringLiteral("мкс'"), kNavy, Qt::AlignRight);
+  s.periods.emplace_back(c, newLine(c, QStringLiteral("Tr"), kNavy, s.clock, s.periodRight));
+  s.periods.emplace_back(c, newLine(c, QStringLiteral("Tt1"), kRed, s.clock, s.periodLeft));
+  s.periods.emplace_back(c, newLine(c, QStringLiteral("Tu"), kGreen, s.clock, s.periodLeft));
+  s.periods.emplace_back(c, newLine(c, QStringLiteral("Tt2"), kMaroon, s.clock, s.periodLeft));
+  views_[6] = new ArcChartView(c);
+}
+
+void FlightCharts::show(const arcdata::FlightPlot &p) {
+  for (ArcChartView *v : views_) {
+    if (v->chart()->isZoomed()) {
+      v->chart()->zoomReset();
+    }
+  }
+  Series &s = *s_;
+  using C = Coordinate;
+
+  setPoints(s.temperature, p.temperature);
+  setPoints(s.humidity, p.humidity);
+  setPoints(s.spTemperature, p.spTemperature);
+  setPoints(s.spHumidity, p.spHumidity);
+  fitAxis(s.tAxis, C::X, {&p.temperature, &p.spTemperature});
+  fitAxis(s.uAxis, C::X, {&p.humidity, &p.spHumidity});
+  fitAxis(s.profileHeight, C::Y, {&p.temperature, &p.humidity, &p.spTemperature, &p.spHumidity});
+
+  setPoints(s.speed, p.windSpeed);
+  setPoints(s.direction, p.windDirection);
+  setPoints(s.spSpeed, p.spSpeed);
+  setPoints(s.spDirection, p.spDirection);
+  fitAxis(s.speedAxis, C::X, {&p.windSpeed, &p.spSpeed});
+  fitAxis(s.directionAxis, C::X, {&p.windDirection, &p.spDirection});
+  fitAxis(s.windHeight, C::Y, {&p.windSpeed, &p.windDirection, &p.spSpeed, &p.spDirection});
+
+  setPoints(s.tuTemperature, p.tuTemperature);
+  setPoints(s.tuHumidity, p.tuHumidity);
+  fitAxis(s.tuTime, C::X, {&p.tuTemperature, &p.tuHumidity});
+  fitAxis(s.tuT, C::Y, {&p.tuTemperature});
+  fitAxis(s.tuU, C::Y, {&p.tuHumidity});
+
+  setPoints(s.range, p.range);
+  setPoints(s.azimuth, p.azimuth);
+  setPoints(s.elevation, p.elevation);
+  setPoints(s.height, p.height);
+  fitAxis(s.crdTime, C::X, {&p.range, &p.azimuth, &p.elevation, &p.height});
+  fitAxis(s.rangeAxis, C::Y, {&p.range});
+  fitAxis(s.azimuthAxis, C::Y, {&p.azimuth});
+  fitAxis(elevation_, C::Y, {&p.elevation});
+  fitAxis(height_, C::Y, {&p.height});
+
+  setPoints(s.trajectory, p.trajectory);
+  fitAxis(s.east, C::X, {&p.trajectory});
+  fitAxis(s.north, C::Y, {&p.trajectory});
+  std::vector<QString> times;
+  times.reserve(p.trajectoryTimes.size());
+  for (long t : p.trajectoryTimes) {
+    times.push_back(QString::number(t));
+  }
+  labels_->setLabels(std::move(times));
+
+  setPoints(s.rate, p.ascentRate);
+  fitAxis(s.rateTime, C::X, {&p.ascentRate});
+
+  const std::array<arcdata::Series, 4> periods = {onDay(arcdata::stairs(p.periods[0])), onDay(p.periods[1]),
+                                                  onDay(p.periods[2]), onDay(p.periods[3])};
+  for (std::size_t k = 0; k < periods.size(); ++k) {
+    s.periods[k].set(periods[k]);
+  }
+  QValueAxis clockRange;
+  fitAxis(&clockRange, C::X, {&periods[0], &periods[1], &periods[2], &periods[3]});
+  if (clockRange.min() < clockRange.max() && clockRange.min() > 1e9) {
+    s.clock->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clockRange.min())),
+                      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clockRange.max())));
+  }
+  fitAxis(s.periodRight, C::Y, {&periods[0]});
+  fitAxis(s.periodLeft, C::Y, {&periods[1], &periods[2], &periods[3]});
+
+  auto any = [](std::initializer_list<const arcdata::Series *> list) {
+    for (const arcdata::Series *x : list) {
+      if (!x->empty()) {
+        return true;
+      }
+    }
+    return false;
+  };
+  hasData_ = {any({&p.temperature, &p.humidity}),
+              any({&p.windSpeed, &p.windDirection}),
+              any({&p.tuTemperature, &p.tuHumidity}),
+              any({&p.range, &p.height}),
+              any({&p.trajectory}),
+              any({&p.ascentRate}),
+              any({&p.periods[0], &p.periods[1], &p.periods[2], &p.periods[3]})};
+}
+
+} // namespace arcview

@@ -1,0 +1,123 @@
+// Pictures of every tab of a whole two-hour flight, kept as test artifacts,
+// and the check that each shown chart draws its series.
+#include "arcview/mainfrm.h"
+#include "arcview/screenshots.h"
+
+#include "fixture_flight.h"
+#include "qt_app.h"
+#include "testing/tempdir.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+using arcview::ChartPage;
+
+fs::path artifacts(const std::string &sub) {
+  const char *root = std::getenv("AERO_ARTIFACTS");
+  const fs::path dir = fs::path(root && *root ? root : fs::temp_directory_path().string()) / sub;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Series names each shown chart must draw with points.
+const std::map<ChartPage, QStringList> kExpected = {
+    {ChartPage::Profiles, {"T", "U", "T, особые точки", "U, особые точки"}},
+    {ChartPage::Wind, {"f", "D", "f, особые точки", "D, особые точки"}},
+    {ChartPage::Telemetry, {"T", "U"}},
+    {ChartPage::Coordinates, {"D", "A", "El", "Z"}},
+    {ChartPage::Trajectory, {"Траектория"}},
+    {ChartPage::AscentRate, {"Va"}},
+};
+
+class Screenshots : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    flightDir = new TempDir;
+    // Two hours at one record a second, with its table, telegram and points.
+    arcdata::fixture::writeFlight(flightDir->path(), "20261213-0800", {7200, 1, true});
+  }
+  static void TearDownTestSuite() {
+    delete flightDir;
+    flightDir = nullptr;
+  }
+  static QString file(const std::string &ext) {
+    return QString::fromStdString((flightDir->path() / ("20261213-0800" + ext)).string());
+  }
+  static TempDir *flightDir;
+};
+TempDir *Screenshots::flightDir = nullptr;
+
+TEST_F(Screenshots, EveryShownTabIsSavedAndDrawsItsSeries) {
+  qtApp();
+  TempDir home;
+  platform::ScriptedPrompt prompt;
+  arcview::TfmMainFrm w({home / "flightarchive.CFG", home / "flightarchive.CFG"}, &prompt);
+  w.resize(1280, 960);
+  w.show();
+  ASSERT_TRUE(w.openPath(file(".TAE3")));
+  EXPECT_TRUE(prompt.asked.empty());
+
+  const fs::path out = artifacts("flightarchive");
+  const QStringList files = arcview::saveTabScreenshots(w, QString::fromStdString(out.string()));
+  QStringList names;
+  for (const QString &f : files) {
+    names << QFileInfo(f).fileName();
+    EXPECT_GT(QFileInfo(f).size(), 5000) << f.toStdString();
+  }
+  EXPECT_EQ(names, (QStringList{"01-Первичный.png", "02-Температура_и_Влажность.png", "03-Ветер.png",
+                                "04-Телеметрия.png", "05-Координаты.png", "06-Траектория.png",
+                                "07-Скорость_подъема.png"}));
+
+  for (const auto &[page, expected] : kExpected) {
+    SCOPED_TRACE(arcview::FlightCharts::caption(page).toStdString());
+    ASSERT_TRUE(w.tabs()->isTabVisible(arcview::TfmMainFrm::tabIndex(page)));
+    std::map<QString, qsizetype> points;
+    for (QAbstractSeries *s : w.charts().view(page)->chart()->series()) {
+      points[s->name()] = static_cast<QXYSeries *>(s)->count();
+    }
+    for (const QString &name : expected) {
+      EXPECT_GT(points[name], 0) << name.toStdString();
+    }
+  }
+  EXPECT_EQ(w.charts().view(ChartPage::Coordinates)->chart()->series().first()->type(),
+            QAbstractSeries::SeriesTypeLine);
+  // 7201 trajectory points, labelled without piling up on each other.
+  const int labels = w.charts().trajectoryLabels()->drawnCount();
+  EXPECT_GT(labels, 5);
+  EXPECT_LT(labels, 400);
+}
+
+TEST_F(Screenshots, ProgramSavesThemFromTheCommandLine) {
+  const fs::path out = artifacts("flightarchive-cli");
+  TempDir config;
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.path().string()));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(AERO_BIN_DIR "/flightarchive"),
+          {"--screenshots", QString::fromStdString(out.string()), file(".crd")});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  // A raw flight: telemetry, coordinates, trajectory and ascent rate.
+  EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size(), 4);
+  EXPECT_TRUE(fs::exists(out / "05-Координаты.png"));
+
+  p.start(QStringLiteral(AERO_BIN_DIR "/flightarchive"), {"--screenshots", "x"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 2);
+  p.start(QStringLiteral(AERO_BIN_DIR "/flightarchive"),
+          {"--screenshots", QString::fromStdString(out.string()), file(".nothing")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_TRUE(p.readAllStandardError().contains("отсутствует!"));
+}
+
+} // namespace
