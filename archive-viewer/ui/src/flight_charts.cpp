@@ -188,49 +188,57 @@ void FlightCharts::buildPeriods() {
 }
 
 void FlightCharts::show(const arcdata::FlightPlot &p) {
+  Series &s = *s_;
+  using C = Coordinate;
+  // Every range change redraws the series on the axis: empty them first, set
+  // the ranges, then hand over the points once.
+  for (BrokenLine &line : s.periods) {
+    line.set({});
+  }
   for (ArcChartView *v : views_) {
     if (v->chart()->isZoomed()) {
       v->chart()->zoomReset();
     }
+    for (QAbstractSeries *series : v->chart()->series()) {
+      static_cast<QXYSeries *>(series)->clear();
+    }
   }
-  Series &s = *s_;
-  using C = Coordinate;
 
+  fitAxis(s.tAxis, C::X, {&p.temperature, &p.spTemperature});
+  fitAxis(s.uAxis, C::X, {&p.humidity, &p.spHumidity});
+  fitAxis(s.profileHeight, C::Y, {&p.temperature, &p.humidity, &p.spTemperature, &p.spHumidity});
   setPoints(s.temperature, p.temperature);
   setPoints(s.humidity, p.humidity);
   setPoints(s.spTemperature, p.spTemperature);
   setPoints(s.spHumidity, p.spHumidity);
-  fitAxis(s.tAxis, C::X, {&p.temperature, &p.spTemperature});
-  fitAxis(s.uAxis, C::X, {&p.humidity, &p.spHumidity});
-  fitAxis(s.profileHeight, C::Y, {&p.temperature, &p.humidity, &p.spTemperature, &p.spHumidity});
 
+  fitAxis(s.speedAxis, C::X, {&p.windSpeed, &p.spSpeed});
+  fitAxis(s.directionAxis, C::X, {&p.windDirection, &p.spDirection});
+  fitAxis(s.windHeight, C::Y, {&p.windSpeed, &p.windDirection, &p.spSpeed, &p.spDirection});
   setPoints(s.speed, p.windSpeed);
   setPoints(s.direction, p.windDirection);
   setPoints(s.spSpeed, p.spSpeed);
   setPoints(s.spDirection, p.spDirection);
-  fitAxis(s.speedAxis, C::X, {&p.windSpeed, &p.spSpeed});
-  fitAxis(s.directionAxis, C::X, {&p.windDirection, &p.spDirection});
-  fitAxis(s.windHeight, C::Y, {&p.windSpeed, &p.windDirection, &p.spSpeed, &p.spDirection});
 
-  setPoints(s.tuTemperature, p.tuTemperature);
-  setPoints(s.tuHumidity, p.tuHumidity);
   fitAxis(s.tuTime, C::X, {&p.tuTemperature, &p.tuHumidity});
   fitAxis(s.tuT, C::Y, {&p.tuTemperature});
   fitAxis(s.tuU, C::Y, {&p.tuHumidity});
+  setPoints(s.tuTemperature, p.tuTemperature);
+  setPoints(s.tuHumidity, p.tuHumidity);
 
-  setPoints(s.range, p.range);
-  setPoints(s.azimuth, p.azimuth);
-  setPoints(s.elevation, p.elevation);
-  setPoints(s.height, p.height);
   fitAxis(s.crdTime, C::X, {&p.range, &p.azimuth, &p.elevation, &p.height});
   fitAxis(s.rangeAxis, C::Y, {&p.range});
   fitAxis(s.azimuthAxis, C::Y, {&p.azimuth});
   fitAxis(elevation_, C::Y, {&p.elevation});
   fitAxis(height_, C::Y, {&p.height});
+  setPoints(s.range, p.range);
+  setPoints(s.azimuth, p.azimuth);
+  setPoints(s.elevation, p.elevation);
+  setPoints(s.height, p.height);
 
-  setPoints(s.trajectory, p.trajectory);
   fitAxis(s.east, C::X, {&p.trajectory});
   fitAxis(s.north, C::Y, {&p.trajectory});
+  setPoints(s.trajectory, p.trajectory);
   std::vector<QString> times;
   times.reserve(p.trajectoryTimes.size());
   for (long t : p.trajectoryTimes) {
@@ -238,14 +246,11 @@ void FlightCharts::show(const arcdata::FlightPlot &p) {
   }
   labels_->setLabels(std::move(times));
 
-  setPoints(s.rate, p.ascentRate);
   fitAxis(s.rateTime, C::X, {&p.ascentRate});
+  setPoints(s.rate, p.ascentRate);
 
   const std::array<arcdata::Series, 4> periods = {onDay(arcdata::stairs(p.periods[0])), onDay(p.periods[1]),
                                                   onDay(p.periods[2]), onDay(p.periods[3])};
-  for (std::size_t k = 0; k < periods.size(); ++k) {
-    s.periods[k].set(periods[k]);
-  }
   QValueAxis clockRange;
   fitAxis(&clockRange, C::X, {&periods[0], &periods[1], &periods[2], &periods[3]});
   if (clockRange.min() < clockRange.max() && clockRange.min() > 1e9) {
@@ -254,6 +259,9 @@ void FlightCharts::show(const arcdata::FlightPlot &p) {
   }
   fitAxis(s.periodRight, C::Y, {&periods[0]});
   fitAxis(s.periodLeft, C::Y, {&periods[1], &periods[2], &periods[3]});
+  for (std::size_t k = 0; k < periods.size(); ++k) {
+    s.periods[k].set(periods[k]);
+  }
 
   auto any = [](std::initializer_list<const arcdata::Series *> list) {
     for (const arcdata::Series *x : list) {
