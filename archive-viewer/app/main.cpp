@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -22,9 +23,24 @@ std::optional<std::filesystem::path> configHome() {
   return std::nullopt;
 }
 
+// Screenshots need no screen: without a display they are drawn offscreen.
+void offscreenForScreenshots(int argc, char **argv) {
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (display || std::getenv("QT_QPA_PLATFORM")) {
+    return;
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--screenshots") {
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      return;
+    }
+  }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+  offscreenForScreenshots(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("flightarchive"));
 

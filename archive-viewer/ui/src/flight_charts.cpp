@@ -168,6 +168,7 @@ void FlightCharts::buildAscentRate() {
   s.rateTime = newAxis(c, kTime, kBlack, Qt::AlignBottom);
   QValueAxis *va = newAxis(c, QStringLiteral("Va, м/c"), kBlack, Qt::AlignLeft);
   va->setRange(0, 15);
+  va->setTickCount(6);
   s.rate = newLine(c, QStringLiteral("Va"), kBlue, s.rateTime, va, 2);
   views_[5] = new ArcChartView(c);
 }

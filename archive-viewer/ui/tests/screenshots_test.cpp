@@ -94,6 +94,61 @@ TEST_F(Screenshots, EveryShownTabIsSavedAndDrawsItsSeries) {
   EXPECT_LT(labels, 400);
 }
 
+// Series names of `page` that hold points.
+QStringList drawnSeries(arcview::TfmMainFrm &w, ChartPage page) {
+  QStringList names;
+  for (QAbstractSeries *s : w.charts().view(page)->chart()->series()) {
+    if (static_cast<QXYSeries *>(s)->count() > 0) {
+      names << s->name();
+    }
+  }
+  return names;
+}
+
+TEST_F(Screenshots, MidlatitudeFlightFromTheSimulator) {
+  const QString sim = QStringLiteral(AERO_BIN_DIR "/flight-sim");
+  if (!QFileInfo(sim).isExecutable()) {
+    GTEST_SKIP() << "flight-sim is not built";
+  }
+  qtApp();
+  TempDir archive;
+  QProcess p;
+  p.start(sim, {"--out", QString::fromStdString(archive.path().string()), "--launch", "2026-07-15 21:00",
+                "--atmosphere", "midlatitude", "--noise", "--seed", "2026", "--second-channel"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  std::optional<fs::path> crd;
+  for (const auto &e : fs::directory_iterator(archive.path())) {
+    if (e.path().extension() == ".crd") {
+      crd = e.path();
+    }
+  }
+  ASSERT_TRUE(crd.has_value());
+
+  TempDir home;
+  platform::ScriptedPrompt prompt;
+  arcview::TfmMainFrm w({home / "flightarchive.CFG", home / "flightarchive.CFG"}, &prompt);
+  w.resize(1280, 960);
+  w.show();
+  ASSERT_TRUE(w.openPath(QString::fromStdString(crd->string())));
+  EXPECT_TRUE(prompt.asked.empty());
+  const QStringList files =
+      arcview::saveTabScreenshots(w, QString::fromStdString(artifacts("flightarchive-midlatitude").string()));
+  EXPECT_EQ(files.size(), 4);
+  EXPECT_EQ(drawnSeries(w, ChartPage::Telemetry), (QStringList{"T", "U"}));
+  EXPECT_EQ(drawnSeries(w, ChartPage::Coordinates), (QStringList{"D", "A", "El", "Z"}));
+  EXPECT_EQ(drawnSeries(w, ChartPage::Trajectory), QStringList{"Траектория"});
+  EXPECT_EQ(drawnSeries(w, ChartPage::AscentRate), QStringList{"Va"});
+  // The simulated sonde climbs at about 5 m/s.
+  const auto *rate =
+      static_cast<QXYSeries *>(w.charts().view(ChartPage::AscentRate)->chart()->series().first());
+  double sum = 0;
+  for (const QPointF &pt : rate->points()) {
+    sum += pt.y();
+  }
+  EXPECT_NEAR(sum / static_cast<double>(rate->count()), 5.0, 1.0);
+}
+
 TEST_F(Screenshots, ProgramSavesThemFromTheCommandLine) {
   const fs::path out = artifacts("flightarchive-cli");
   TempDir config;
