@@ -36,13 +36,6 @@ bool intField(std::string_view rest, std::size_t start, std::size_t count, int &
   return true;
 }
 
-void trackWind(Tae3Table &table) {
-  const Tae3Row &row = table.rows.back();
-  if (row.direction != 0 && row.speed != 0) {
-    table.windLimit = static_cast<int>(table.rows.size()) - 1;
-  }
-}
-
 // Reads the mark, height and pressure; the layouts differ only in the mark's width.
 struct RowStart {
   std::string_view mark;
@@ -58,6 +51,19 @@ RowStart readRowStart(LineCursor &c, std::size_t markWidth) {
     s.pressure = c.number();
   }
   return s;
+}
+
+// Completes a row from its start and temperature, appends it and moves the
+// wind limit when the row has wind.
+void append(Tae3Table &table, Tae3Row row, const RowStart &start, double temperature) {
+  row.mark = platform::cp1251ToUtf8(detail::trim(start.mark));
+  row.height = *start.height * 1000.0;
+  row.pressure = *start.pressure;
+  row.temperature = temperature;
+  if (row.direction != 0 && row.speed != 0) {
+    table.windLimit = static_cast<int>(table.rows.size());
+  }
+  table.rows.push_back(std::move(row));
 }
 
 } // namespace
@@ -95,12 +101,7 @@ Tae3Table readTae3(const std::vector<std::string> &lines) {
       table.error = "!!!" + detail::notANumberText(bad, i);
       break;
     }
-    row.mark = platform::cp1251ToUtf8(detail::trim(start.mark));
-    row.height = *start.height * 1000.0;
-    row.pressure = *start.pressure;
-    row.temperature = *t;
-    table.rows.push_back(std::move(row));
-    trackWind(table);
+    append(table, std::move(row), start, *t);
   }
   return table;
 }
@@ -158,12 +159,7 @@ Tae3Table readOldTae3(const std::vector<std::string> &lines) {
     if ((rest.size() >= 23 && std::isdigit(static_cast<unsigned char>(rest[22]))) || row.speed > 300) {
       row.speed = kMissing;
     }
-    row.mark = platform::cp1251ToUtf8(detail::trim(start.mark));
-    row.height = *start.height * 1000.0;
-    row.pressure = *start.pressure;
-    row.temperature = *t;
-    table.rows.push_back(std::move(row));
-    trackWind(table);
+    append(table, std::move(row), start, *t);
   }
   return table;
 }

@@ -29,17 +29,50 @@ arcdata::Series onDay(const arcdata::Series &s) {
   }
   return out;
 }
+// Two quantities against height, each a curve and its significant points:
+// one on the bottom axis, one on the top.
+struct Quantity {
+  QString name;
+  QString axisTitle;
+  QColor color;
+};
+
+class ProfilePair {
+public:
+  ProfilePair() = default;
+  ProfilePair(QChart *c, const Quantity &lower, const Quantity &upper)
+      : lowerAxis_(newAxis(c, lower.axisTitle, lower.color, Qt::AlignBottom)),
+        upperAxis_(newAxis(c, upper.axisTitle, upper.color, Qt::AlignTop)),
+        height_(newAxis(c, kHeight, kBlack, Qt::AlignLeft)),
+        lower_(newLine(c, lower.name, lower.color, lowerAxis_, height_)),
+        upper_(newLine(c, upper.name, upper.color, upperAxis_, height_)),
+        lowerPoints_(
+            newPoints(c, lower.name + QStringLiteral(", особые точки"), lower.color, lowerAxis_, height_)),
+        upperPoints_(
+            newPoints(c, upper.name + QStringLiteral(", особые точки"), upper.color, upperAxis_, height_)) {}
+
+  void show(const arcdata::Series &lower, const arcdata::Series &lowerPoints, const arcdata::Series &upper,
+            const arcdata::Series &upperPoints) {
+    fitAxis(lowerAxis_, Coordinate::X, {&lower, &lowerPoints});
+    fitAxis(upperAxis_, Coordinate::X, {&upper, &upperPoints});
+    fitAxis(height_, Coordinate::Y, {&lower, &upper, &lowerPoints, &upperPoints});
+    setPoints(lower_, lower);
+    setPoints(upper_, upper);
+    setPoints(lowerPoints_, lowerPoints);
+    setPoints(upperPoints_, upperPoints);
+  }
+
+private:
+  QValueAxis *lowerAxis_ = nullptr, *upperAxis_ = nullptr, *height_ = nullptr;
+  QLineSeries *lower_ = nullptr, *upper_ = nullptr;
+  QScatterSeries *lowerPoints_ = nullptr, *upperPoints_ = nullptr;
+};
+
 } // namespace
 
 struct FlightCharts::Series {
-  // Profiles
-  QValueAxis *tAxis, *uAxis, *profileHeight;
-  QLineSeries *temperature, *humidity;
-  QScatterSeries *spTemperature, *spHumidity;
-  // Wind
-  QValueAxis *speedAxis, *directionAxis, *windHeight;
-  QLineSeries *speed, *direction;
-  QScatterSeries *spSpeed, *spDirection;
+  ProfilePair profiles; // temperature below, humidity on top
+  ProfilePair wind;     // speed below, direction on top
   // Telemetry
   QValueAxis *tuTime, *tuT, *tuU;
   QScatterSeries *tuTemperature, *tuHumidity;
@@ -97,27 +130,15 @@ QString FlightCharts::caption(ChartPage page) {
 
 void FlightCharts::buildProfiles() {
   QChart *c = newChart();
-  Series &s = *s_;
-  s.tAxis = newAxis(c, QStringLiteral("T, °C"), kRed, Qt::AlignBottom);
-  s.uAxis = newAxis(c, QStringLiteral("U, %"), kGreen, Qt::AlignTop);
-  s.profileHeight = newAxis(c, kHeight, kBlack, Qt::AlignLeft);
-  s.temperature = newLine(c, QStringLiteral("T"), kRed, s.tAxis, s.profileHeight);
-  s.humidity = newLine(c, QStringLiteral("U"), kGreen, s.uAxis, s.profileHeight);
-  s.spTemperature = newPoints(c, QStringLiteral("T, особые точки"), kRed, s.tAxis, s.profileHeight);
-  s.spHumidity = newPoints(c, QStringLiteral("U, особые точки"), kGreen, s.uAxis, s.profileHeight);
+  s_->profiles = ProfilePair(c, {QStringLiteral("T"), QStringLiteral("T, °C"), kRed},
+                             {QStringLiteral("U"), QStringLiteral("U, %"), kGreen});
   views_[0] = new ArcChartView(c);
 }
 
 void FlightCharts::buildWind() {
   QChart *c = newChart();
-  Series &s = *s_;
-  s.speedAxis = newAxis(c, QStringLiteral("f, м/с"), kBlue, Qt::AlignBottom);
-  s.directionAxis = newAxis(c, QStringLiteral("D, °"), kNavy, Qt::AlignTop);
-  s.windHeight = newAxis(c, kHeight, kBlack, Qt::AlignLeft);
-  s.speed = newLine(c, QStringLiteral("f"), kBlue, s.speedAxis, s.windHeight);
-  s.direction = newLine(c, QStringLiteral("D"), kNavy, s.directionAxis, s.windHeight);
-  s.spSpeed = newPoints(c, QStringLiteral("f, особые точки"), kBlue, s.speedAxis, s.windHeight);
-  s.spDirection = newPoints(c, QStringLiteral("D, особые точки"), kNavy, s.directionAxis, s.windHeight);
+  s_->wind = ProfilePair(c, {QStringLiteral("f"), QStringLiteral("f, м/с"), kBlue},
+                         {QStringLiteral("D"), QStringLiteral("D, °"), kNavy});
   views_[1] = new ArcChartView(c);
 }
 
@@ -205,21 +226,8 @@ void FlightCharts::show(const arcdata::FlightPlot &p) {
     }
   }
 
-  fitAxis(s.tAxis, C::X, {&p.temperature, &p.spTemperature});
-  fitAxis(s.uAxis, C::X, {&p.humidity, &p.spHumidity});
-  fitAxis(s.profileHeight, C::Y, {&p.temperature, &p.humidity, &p.spTemperature, &p.spHumidity});
-  setPoints(s.temperature, p.temperature);
-  setPoints(s.humidity, p.humidity);
-  setPoints(s.spTemperature, p.spTemperature);
-  setPoints(s.spHumidity, p.spHumidity);
-
-  fitAxis(s.speedAxis, C::X, {&p.windSpeed, &p.spSpeed});
-  fitAxis(s.directionAxis, C::X, {&p.windDirection, &p.spDirection});
-  fitAxis(s.windHeight, C::Y, {&p.windSpeed, &p.windDirection, &p.spSpeed, &p.spDirection});
-  setPoints(s.speed, p.windSpeed);
-  setPoints(s.direction, p.windDirection);
-  setPoints(s.spSpeed, p.spSpeed);
-  setPoints(s.spDirection, p.spDirection);
+  s.profiles.show(p.temperature, p.spTemperature, p.humidity, p.spHumidity);
+  s.wind.show(p.windSpeed, p.spSpeed, p.windDirection, p.spDirection);
 
   fitAxis(s.tuTime, C::X, {&p.tuTemperature, &p.tuHumidity});
   fitAxis(s.tuT, C::Y, {&p.tuTemperature});
