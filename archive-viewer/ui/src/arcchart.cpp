@@ -167,6 +167,8 @@ void BrokenLine::set(const arcdata::Series &points) {
     auto *s = new QLineSeries;
     s->setName(first_->name());
     s->setPen(first_->pen());
+    s->setPointsVisible(first_->pointsVisible());
+    s->setMarkerSize(first_->markerSize());
     chart_->addSeries(s);
     for (QAbstractAxis *axis : first_->attachedAxes()) {
       s->attachAxis(axis);

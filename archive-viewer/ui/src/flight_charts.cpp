@@ -202,10 +202,22 @@ void FlightCharts::buildPeriods() {
   c->addAxis(s.clock, Qt::AlignBottom);
   s.periodLeft = newAxis(c, QStringLiteral("мкс"), kBlack, Qt::AlignLeft);
   s.periodRight = newAxis(c, QStringLiteral("мкс'"), kNavy, Qt::AlignRight);
-  s.periods.emplace_back(c, newLine(c, QStringLiteral("Tr"), kNavy, s.clock, s.periodRight));
-  s.periods.emplace_back(c, newLine(c, QStringLiteral("Tt1"), kRed, s.clock, s.periodLeft));
-  s.periods.emplace_back(c, newLine(c, QStringLiteral("Tu"), kGreen, s.clock, s.periodLeft));
-  s.periods.emplace_back(c, newLine(c, QStringLiteral("Tt2"), kMaroon, s.clock, s.periodLeft));
+  const struct {
+    const char *name;
+    QColor color;
+    QValueAxis *axis;
+  } lines[] = {{"Tr", kNavy, s.periodRight},
+               {"Tt1", kRed, s.periodLeft},
+               {"Tu", kGreen, s.periodLeft},
+               {"Tt2", kMaroon, s.periodLeft}};
+  for (const auto &l : lines) {
+    QLineSeries *line = newLine(c, QString::fromLatin1(l.name), l.color, s.clock, l.axis);
+    // Only changes are recorded: a value held until a gap is a single point,
+    // which a line alone would not show.
+    line->setPointsVisible(true);
+    line->setMarkerSize(4);
+    s.periods.emplace_back(c, line);
+  }
   views_[6] = new ArcChartView(c);
 }
 

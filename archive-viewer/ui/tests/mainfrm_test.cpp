@@ -1,5 +1,7 @@
 #include "arcview/mainfrm.h"
+#include "arcview/screenshots.h"
 
+#include "artifacts.h"
 #include "fixture_flight.h"
 #include "qt_app.h"
 #include "testing/tempdir.h"
@@ -203,6 +205,11 @@ TEST_F(MainFrmTest, PeriodsAreAskedForAndDrawnAsSteps) {
     }
   }
   EXPECT_EQ(pieces, 2);
+  w->tabs()->setCurrentIndex(td);
+  EXPECT_EQ(
+      arcview::saveTabScreenshots(*w, QString::fromStdString(artifacts("flightarchive-periods").string()))
+          .size(),
+      4);
 }
 
 TEST_F(MainFrmTest, SettingsAreWrittenAtClose) {

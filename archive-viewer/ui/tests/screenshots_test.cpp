@@ -3,6 +3,7 @@
 #include "arcview/mainfrm.h"
 #include "arcview/screenshots.h"
 
+#include "artifacts.h"
 #include "fixture_flight.h"
 #include "qt_app.h"
 #include "testing/tempdir.h"
@@ -17,14 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using arcview::ChartPage;
-
-fs::path artifacts(const std::string &sub) {
-  const char *root = std::getenv("AERO_ARTIFACTS");
-  const fs::path dir = fs::path(root && *root ? root : fs::temp_directory_path().string()) / sub;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 // Series names each shown chart must draw with points.
 const std::map<ChartPage, QStringList> kExpected = {
