@@ -1,0 +1,44 @@
+#pragma once
+// The points of every chart of the viewer, computed from the files and kept
+// once the records are dropped. The window copies them into its chart series.
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace arcdata {
+
+struct PlotPoint {
+  double x = 0;
+  double y = 0;
+  bool isGap() const { return std::isnan(y); }
+};
+using Series = std::vector<PlotPoint>;
+
+struct FlightPlot {
+  // The list box: the table's lines, then the telegram's (UTF-8).
+  std::vector<std::string> listLines;
+
+  // Profiles: x is the value, y the height in km.
+  Series temperature, humidity, windSpeed, windDirection;
+  // Significant points, same axes as their curves.
+  Series spDirection, spSpeed, spTemperature, spHumidity;
+
+  // Telemetry against time (s).
+  Series tuTemperature, tuHumidity;
+
+  // Coordinates against time (s): range in km, angles in degrees, height in km.
+  Series range, azimuth, elevation, height;
+  // Horizontal trajectory: x east, y north (km); each point's time in whole seconds.
+  Series trajectory;
+  std::vector<long> trajectoryTimes;
+  Series ascentRate; // m/s against time
+
+  // Telemetry periods against the time of day (s): reference "Tr", "Tt1", "Tu",
+  // "Tt2". A gap point (y NaN) breaks a line.
+  std::array<Series, 4> periods;
+
+  void clear() { *this = FlightPlot{}; }
+};
+
+} // namespace arcdata

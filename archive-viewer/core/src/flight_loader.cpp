@@ -1,0 +1,115 @@
+#include "arcdata/flight_loader.h"
+
+#include "arcdata/computations.h"
+#include "arcdata/readers.h"
+#include "platform/codepage.h"
+
+namespace arcdata {
+
+void FlightLoader::tell(const std::string &text) {
+  platform::PromptRequest request;
+  request.caption = std::string(kApplicationTitle);
+  request.text = text;
+  prompt_.ask(request);
+}
+
+void FlightLoader::missing(const std::filesystem::path &folder, const std::string &name) {
+  tell((folder / name).string() + " отсутствует!");
+}
+
+// A companion file's lines; reports it missing when it cannot be found or read.
+std::optional<std::vector<std::string>> FlightLoader::companion(const std::filesystem::path &folder,
+                                                                const std::string &name) {
+  const auto path = findFile(folder, name);
+  auto lines = path ? readFileLines(*path) : std::nullopt;
+  if (!lines) {
+    missing(folder, name);
+  }
+  return lines;
+}
+
+void FlightLoader::loadTable(const std::filesystem::path &folder, const std::string &name, FileType type,
+                             FlightPlot &plot) {
+  const auto lines = companion(folder, name);
+  if (lines) {
+    const Tae3Table table = type == FileType::Tae3 ? readTae3(*lines) : readOldTae3(*lines);
+    if (!table.error.empty()) {
+      tell(table.error);
+    }
+    plotTable(table, plot);
+    if (const auto path = findFile(folder, withExtension(name, ".SPoints"))) {
+      if (const auto spLines = readFileLines(*path)) {
+        const SignificantPoints points = readSPoints(*spLines);
+        if (!points.error.empty()) {
+          tell(points.error);
+        }
+        plotSignificantPoints(points, plot);
+      }
+    }
+    for (const std::string &line : *lines) {
+      plot.listLines.push_back(platform::cp1251ToUtf8(line));
+    }
+  }
+  if (const auto telegram = companion(folder, telegramNameFor(name))) {
+    for (const std::string &line : *telegram) {
+      plot.listLines.push_back(platform::cp1251ToUtf8(line));
+    }
+  }
+}
+
+LoadOutcome FlightLoader::load(const std::filesystem::path &folder, const std::string &name, FileType type,
+                               const LoadOptions &options, FlightPlot &plot) {
+  LoadOutcome outcome;
+  if (type == FileType::Tae3 || type == FileType::OldTae3) {
+    plot.clear();
+    loadTable(folder, name, type, plot);
+    if (plot.listLines.empty()) {
+      return outcome;
+    }
+  }
+
+  ReadResult<TuRecord> telemetry;
+  if (const auto lines = companion(folder, withExtension(name, ".tu"))) {
+    telemetry = readTu(*lines);
+    if (!telemetry.error.empty()) {
+      tell(telemetry.error);
+    }
+  }
+  ReadResult<CrdRecord> coordinates;
+  if (const auto lines = companion(folder, withExtension(name, ".CRD"))) {
+    coordinates = readCrd(*lines);
+    if (!coordinates.error.empty()) {
+      tell(coordinates.error);
+    }
+  }
+
+  ReadResult<TdRecord> periods;
+  if (type != FileType::Tae3 && options.periodRequest && name.find('.') != std::string::npos &&
+      choosePeriods_) {
+    const auto chosen = choosePeriods_("Найдите периоды телеметрии " + withoutExtension(name), folder,
+                                       periodFilePattern(name));
+    if (chosen) {
+      if (const auto lines = readFileLines(*chosen)) {
+        periods = readTd(*lines);
+        if (!periods.error.empty()) {
+          tell(periods.error);
+        }
+      } else {
+        tell(chosen->string() + " отсутствует!");
+      }
+    }
+  }
+
+  if (type == FileType::Raw) {
+    plot.clear();
+  }
+  plotTelemetry(telemetry.records, plot);
+  plotPeriods(periods.records, plot);
+  plotCoordinates(coordinates.records, AscentOptions{options.smoothing, options.smoothingInterval}, plot);
+
+  outcome.loaded = true;
+  outcome.caption = captionFor(name);
+  return outcome;
+}
+
+} // namespace arcdata

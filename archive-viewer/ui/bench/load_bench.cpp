@@ -1,0 +1,64 @@
+// Opening a two-hour flight recorded every second, with its table and
+// telegram: reading and computing alone, and until the window has drawn it.
+// The goal for the window is under 300 ms.
+#include "arcview/mainfrm.h"
+
+#include "arcdata/flight_loader.h"
+#include "fixture_flight.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+std::filesystem::path g_folder;
+const std::string kBase = "20261213-0800";
+
+void BM_ReadAndComputeFlight(benchmark::State &state) {
+  platform::UnattendedPrompt prompt;
+  arcdata::FlightLoader loader(prompt, nullptr);
+  for (auto _ : state) {
+    arcdata::FlightPlot plot;
+    const auto outcome = loader.load(g_folder, kBase + ".TAE3", arcdata::FileType::Tae3, {}, plot);
+    benchmark::DoNotOptimize(outcome);
+    benchmark::DoNotOptimize(plot.range.data());
+  }
+}
+BENCHMARK(BM_ReadAndComputeFlight)->Unit(benchmark::kMillisecond);
+
+void BM_OpenFlightInWindow(benchmark::State &state) {
+  const std::filesystem::path settings = g_folder / "flightarchive.CFG";
+  platform::UnattendedPrompt prompt;
+  arcview::TfmMainFrm window({settings, settings}, &prompt);
+  window.resize(1280, 960);
+  window.show();
+  QCoreApplication::processEvents();
+  const QString file = QString::fromStdString((g_folder / (kBase + ".TAE3")).string());
+  for (auto _ : state) {
+    window.openPath(file);
+    // The heaviest page, drawn: range, angles and height over 7200 s.
+    window.tabs()->setCurrentIndex(arcview::TfmMainFrm::tabIndex(arcview::ChartPage::Coordinates));
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(window.grab());
+  }
+}
+BENCHMARK(BM_OpenFlightInWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  }
+  QApplication app(argc, argv);
+  g_folder = std::filesystem::temp_directory_path() / ("flightarchive-bench-" + std::to_string(::getpid()));
+  arcdata::fixture::writeFlight(g_folder, kBase, {7200, 1, true});
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(g_folder, ec);
+  return 0;
+}

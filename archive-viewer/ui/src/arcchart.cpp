@@ -1,0 +1,184 @@
+#include "arcview/arcchart.h"
+
+#include <QGraphicsLayout>
+#include <QLegendMarker>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace arcview {
+
+ArcChartView::ArcChartView(QChart *chart, QWidget *parent)
+    : QChartView(chart, parent), resetZoom_(new QAction(QStringLiteral("Исходный масштаб"), this)) {
+  setRubberBand(QChartView::RectangleRubberBand);
+  setRenderHint(QPainter::Antialiasing, false);
+  resetZoom_->setShortcut(Qt::Key_Escape);
+  resetZoom_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(resetZoom_);
+  connect(resetZoom_, &QAction::triggered, this, &ArcChartView::resetZoom);
+}
+
+void ArcChartView::zoomTo(const QRectF &rect) {
+  chart()->zoomIn(rect);
+  emit zoomed();
+}
+
+void ArcChartView::resetZoom() {
+  if (chart()->isZoomed()) {
+    chart()->zoomReset();
+  }
+  emit zoomUndone();
+}
+
+void ArcChartView::mouseReleaseEvent(QMouseEvent *event) {
+  // A right click undoes the zoom as a whole instead of halving it.
+  if (event->button() == Qt::RightButton) {
+    resetZoom();
+    event->accept();
+    return;
+  }
+  QChartView::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && chart()->isZoomed()) {
+    emit zoomed();
+  }
+}
+
+QChart *newChart() {
+  auto *chart = new QChart;
+  chart->setTitle(QString());
+  QLinearGradient gradient(0, 0, 0, 1);
+  gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+  gradient.setColorAt(0, QColor(0xF0, 0xF0, 0xFF));
+  gradient.setColorAt(1, QColor(0xC8, 0xD2, 0xE6));
+  chart->setBackgroundBrush(gradient);
+  chart->setBackgroundRoundness(0);
+  chart->setPlotAreaBackgroundBrush(Qt::white);
+  chart->setPlotAreaBackgroundVisible(true);
+  chart->layout()->setContentsMargins(0, 0, 0, 0);
+  QLegend *legend = chart->legend();
+  legend->setAlignment(Qt::AlignTop);
+  legend->setBrush(QColor(Qt::yellow));
+  legend->setPen(QPen(Qt::black));
+  legend->setBackgroundVisible(true);
+  legend->setLabelColor(Qt::black);
+  chart->setAnimationOptions(QChart::NoAnimation);
+  return chart;
+}
+
+QValueAxis *newAxis(QChart *chart, const QString &title, const QColor &color, Qt::Alignment side) {
+  auto *axis = new QValueAxis;
+  axis->setTitleText(title);
+  axis->setTitleBrush(color);
+  axis->setLinePenColor(color);
+  axis->setLabelFormat(QStringLiteral("%.4g"));
+  chart->addAxis(axis, side);
+  return axis;
+}
+
+QLineSeries *newLine(QChart *chart, const QString &name, const QColor &color, QAbstractAxis *x,
+                     QAbstractAxis *y, int width) {
+  auto *series = new QLineSeries;
+  series->setName(name);
+  QPen pen(color);
+  pen.setWidth(width);
+  series->setPen(pen);
+  chart->addSeries(series);
+  series->attachAxis(x);
+  series->attachAxis(y);
+  return series;
+}
+
+QScatterSeries *newPoints(QChart *chart, const QString &name, const QColor &color, QAbstractAxis *x,
+                          QAbstractAxis *y, int size) {
+  auto *series = new QScatterSeries;
+  series->setName(name);
+  series->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+  series->setMarkerSize(size);
+  series->setColor(color);
+  series->setBorderColor(color);
+  // Painted as images, not one graphics item per point: thousands of points stay fast.
+  QImage marker(size, size, QImage::Format_ARGB32_Premultiplied);
+  marker.fill(color);
+  series->setLightMarker(marker);
+  chart->addSeries(series);
+  series->attachAxis(x);
+  series->attachAxis(y);
+  return series;
+}
+
+void setPoints(QXYSeries *series, const arcdata::Series &points) {
+  QList<QPointF> list;
+  list.reserve(static_cast<qsizetype>(points.size()));
+  for (const arcdata::PlotPoint &p : points) {
+    if (!p.isGap()) {
+      list.append(QPointF(p.x, p.y));
+    }
+  }
+  series->replace(list);
+}
+
+void fitAxis(QValueAxis *axis, Coordinate c, std::initializer_list<const arcdata::Series *> series) {
+  double lo = INFINITY;
+  double hi = -INFINITY;
+  for (const arcdata::Series *s : series) {
+    for (const arcdata::PlotPoint &p : *s) {
+      if (p.isGap()) {
+        continue;
+      }
+      const double v = c == Coordinate::X ? p.x : p.y;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  }
+  if (!(lo <= hi)) {
+    return;
+  }
+  if (hi - lo < 1e-9) {
+    const double pad = std::max(1.0, std::abs(lo) * 0.05);
+    lo -= pad;
+    hi += pad;
+  }
+  axis->setRange(lo, hi);
+  axis->applyNiceNumbers();
+}
+
+void BrokenLine::set(const arcdata::Series &points) {
+  for (QLineSeries *s : more_) {
+    chart_->removeSeries(s);
+    delete s;
+  }
+  more_.clear();
+  std::vector<arcdata::Series> parts(1);
+  for (const arcdata::PlotPoint &p : points) {
+    if (p.isGap()) {
+      if (!parts.back().empty()) {
+        parts.emplace_back();
+      }
+    } else {
+      parts.back().push_back(p);
+    }
+  }
+  if (parts.size() > 1 && parts.back().empty()) {
+    parts.pop_back();
+  }
+  setPoints(first_, parts.front());
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    auto *s = new QLineSeries;
+    s->setName(first_->name());
+    s->setPen(first_->pen());
+    s->setPointsVisible(first_->pointsVisible());
+    s->setMarkerSize(first_->markerSize());
+    chart_->addSeries(s);
+    for (QAbstractAxis *axis : first_->attachedAxes()) {
+      s->attachAxis(axis);
+    }
+    for (QLegendMarker *m : chart_->legend()->markers(s)) {
+      m->setVisible(false);
+    }
+    setPoints(s, parts[i]);
+    more_.push_back(s);
+  }
+}
+
+} // namespace arcview

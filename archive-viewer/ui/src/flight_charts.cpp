@@ -1,0 +1,304 @@
+#include "arcview/flight_charts.h"
+
+#include "arcdata/computations.h"
+
+#include <QDateTime>
+#include <vector>
+
+namespace arcview {
+
+namespace {
+const QColor kRed(Qt::red);
+const QColor kGreen(0, 128, 0);
+const QColor kBlue(Qt::blue);
+const QColor kNavy(0, 0, 128);
+const QColor kTeal(0, 128, 128);
+const QColor kMaroon(128, 0, 0);
+const QColor kBlack(Qt::black);
+
+const QString kTime = QStringLiteral("Время, с");
+const QString kHeight = QStringLiteral("H/1000, гпм");
+
+// Times of day go on a date-time axis, which shows local time: they are
+// placed on one fixed local day.
+arcdata::Series onDay(const arcdata::Series &s) {
+  static const qint64 day = QDateTime(QDate(2000, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+  arcdata::Series out = s;
+  for (arcdata::PlotPoint &p : out) {
+    p.x = static_cast<double>(day) + p.x * 1000.0;
+  }
+  return out;
+}
+// Two quantities against height, each a curve and its significant points:
+// one on the bottom axis, one on the top.
+struct Quantity {
+  QString name;
+  QString axisTitle;
+  QColor color;
+};
+
+class ProfilePair {
+public:
+  ProfilePair() = default;
+  ProfilePair(QChart *c, const Quantity &lower, const Quantity &upper)
+      : lowerAxis_(newAxis(c, lower.axisTitle, lower.color, Qt::AlignBottom)),
+        upperAxis_(newAxis(c, upper.axisTitle, upper.color, Qt::AlignTop)),
+        height_(newAxis(c, kHeight, kBlack, Qt::AlignLeft)),
+        lower_(newLine(c, lower.name, lower.color, lowerAxis_, height_)),
+        upper_(newLine(c, upper.name, upper.color, upperAxis_, height_)),
+        lowerPoints_(
+            newPoints(c, lower.name + QStringLiteral(", особые точки"), lower.color, lowerAxis_, height_)),
+        upperPoints_(
+            newPoints(c, upper.name + QStringLiteral(", особые точки"), upper.color, upperAxis_, height_)) {}
+
+  void show(const arcdata::Series &lower, const arcdata::Series &lowerPoints, const arcdata::Series &upper,
+            const arcdata::Series &upperPoints) {
+    fitAxis(lowerAxis_, Coordinate::X, {&lower, &lowerPoints});
+    fitAxis(upperAxis_, Coordinate::X, {&upper, &upperPoints});
+    fitAxis(height_, Coordinate::Y, {&lower, &upper, &lowerPoints, &upperPoints});
+    setPoints(lower_, lower);
+    setPoints(upper_, upper);
+    setPoints(lowerPoints_, lowerPoints);
+    setPoints(upperPoints_, upperPoints);
+  }
+
+private:
+  QValueAxis *lowerAxis_ = nullptr, *upperAxis_ = nullptr, *height_ = nullptr;
+  QLineSeries *lower_ = nullptr, *upper_ = nullptr;
+  QScatterSeries *lowerPoints_ = nullptr, *upperPoints_ = nullptr;
+};
+
+} // namespace
+
+struct FlightCharts::Series {
+  ProfilePair profiles; // temperature below, humidity on top
+  ProfilePair wind;     // speed below, direction on top
+  // Telemetry
+  QValueAxis *tuTime, *tuT, *tuU;
+  QScatterSeries *tuTemperature, *tuHumidity;
+  // Coordinates
+  QValueAxis *crdTime, *rangeAxis, *azimuthAxis;
+  QLineSeries *range, *azimuth, *elevation, *height;
+  // Trajectory
+  QValueAxis *east, *north;
+  QLineSeries *trajectory;
+  // Ascent rate
+  QValueAxis *rateTime;
+  QLineSeries *rate;
+  // Periods
+  QDateTimeAxis *clock;
+  QValueAxis *periodLeft, *periodRight;
+  std::vector<BrokenLine> periods;
+};
+
+FlightCharts::FlightCharts() : s_(std::make_unique<Series>()) {
+  buildProfiles();
+  buildWind();
+  buildTelemetry();
+  buildCoordinates();
+  buildTrajectory();
+  buildAscentRate();
+  buildPeriods();
+  const char *names[] = {"chartProfiles",   "chartWind",       "chartTelemetry", "chartCoordinates",
+                         "chartTrajectory", "chartAscentRate", "chartPeriods"};
+  for (int i = 0; i < kChartPages; ++i) {
+    views_[i]->setObjectName(QString::fromLatin1(names[i]));
+  }
+}
+
+FlightCharts::~FlightCharts() = default;
+
+QString FlightCharts::caption(ChartPage page) {
+  switch (page) {
+  case ChartPage::Profiles:
+    return QStringLiteral("Температура и Влажность");
+  case ChartPage::Wind:
+    return QStringLiteral("Ветер");
+  case ChartPage::Telemetry:
+    return QStringLiteral("Телеметрия");
+  case ChartPage::Coordinates:
+    return QStringLiteral("Координаты");
+  case ChartPage::Trajectory:
+    return QStringLiteral("Траектория");
+  case ChartPage::AscentRate:
+    return QStringLiteral("Скорость подъема");
+  case ChartPage::Periods:
+    return QStringLiteral("TD");
+  }
+  return {};
+}
+
+void FlightCharts::buildProfiles() {
+  QChart *c = newChart();
+  s_->profiles = ProfilePair(c, {QStringLiteral("T"), QStringLiteral("T, °C"), kRed},
+                             {QStringLiteral("U"), QStringLiteral("U, %"), kGreen});
+  views_[0] = new ArcChartView(c);
+}
+
+void FlightCharts::buildWind() {
+  QChart *c = newChart();
+  s_->wind = ProfilePair(c, {QStringLiteral("f"), QStringLiteral("f, м/с"), kBlue},
+                         {QStringLiteral("D"), QStringLiteral("D, °"), kNavy});
+  views_[1] = new ArcChartView(c);
+}
+
+void FlightCharts::buildTelemetry() {
+  QChart *c = newChart();
+  Series &s = *s_;
+  s.tuTime = newAxis(c, kTime, kBlack, Qt::AlignBottom);
+  s.tuT = newAxis(c, QStringLiteral("T, °C"), kRed, Qt::AlignLeft);
+  s.tuU = newAxis(c, QStringLiteral("U,%"), kGreen, Qt::AlignRight);
+  s.tuTemperature = newPoints(c, QStringLiteral("T"), kRed, s.tuTime, s.tuT, 2);
+  s.tuHumidity = newPoints(c, QStringLiteral("U"), kGreen, s.tuTime, s.tuU, 2);
+  views_[2] = new ArcChartView(c);
+}
+
+void FlightCharts::buildCoordinates() {
+  QChart *c = newChart();
+  Series &s = *s_;
+  s.crdTime = newAxis(c, kTime, kBlack, Qt::AlignBottom);
+  s.rangeAxis = newAxis(c, QStringLiteral("D, km"), kNavy, Qt::AlignLeft);
+  s.azimuthAxis = newAxis(c, QStringLiteral("A, °"), kBlue, Qt::AlignRight);
+  // The two extra vertical axes sit at the right edge, without grid lines.
+  elevation_ = newAxis(c, QStringLiteral("El,°"), kTeal, Qt::AlignRight);
+  elevation_->setLabelsColor(kGreen);
+  elevation_->setGridLineVisible(false);
+  height_ = newAxis(c, QStringLiteral("Z, km"), kMaroon, Qt::AlignRight);
+  height_->setLabelsColor(kMaroon);
+  height_->setGridLineVisible(false);
+  s.range = newLine(c, QStringLiteral("D"), kNavy, s.crdTime, s.rangeAxis);
+  s.azimuth = newLine(c, QStringLiteral("A"), kBlue, s.crdTime, s.azimuthAxis);
+  s.elevation = newLine(c, QStringLiteral("El"), kGreen, s.crdTime, elevation_);
+  s.height = newLine(c, QStringLiteral("Z"), kMaroon, s.crdTime, height_);
+  views_[3] = new ArcChartView(c);
+}
+
+void FlightCharts::buildTrajectory() {
+  QChart *c = newChart();
+  Series &s = *s_;
+  s.east = newAxis(c, QStringLiteral("X, км"), kBlack, Qt::AlignBottom);
+  s.north = newAxis(c, QStringLiteral("Y, км"), kBlack, Qt::AlignLeft);
+  s.trajectory = newLine(c, QStringLiteral("Траектория"), kBlue, s.east, s.north);
+  labels_ = new PointLabels(c, s.trajectory);
+  views_[4] = new ArcChartView(c);
+}
+
+void FlightCharts::buildAscentRate() {
+  QChart *c = newChart();
+  Series &s = *s_;
+  s.rateTime = newAxis(c, kTime, kBlack, Qt::AlignBottom);
+  QValueAxis *va = newAxis(c, QStringLiteral("Va, м/c"), kBlack, Qt::AlignLeft);
+  va->setRange(0, 15);
+  va->setTickCount(6);
+  s.rate = newLine(c, QStringLiteral("Va"), kBlue, s.rateTime, va, 2);
+  views_[5] = new ArcChartView(c);
+}
+
+void FlightCharts::buildPeriods() {
+  QChart *c = newChart();
+  Series &s = *s_;
+  s.clock = new QDateTimeAxis;
+  s.clock->setFormat(QStringLiteral("h:m:s"));
+  c->addAxis(s.clock, Qt::AlignBottom);
+  s.periodLeft = newAxis(c, QStringLiteral("мкс"), kBlack, Qt::AlignLeft);
+  s.periodRight = newAxis(c, QStringLiteral("мкс'"), kNavy, Qt::AlignRight);
+  const struct {
+    const char *name;
+    QColor color;
+    QValueAxis *axis;
+  } lines[] = {{"Tr", kNavy, s.periodRight},
+               {"Tt1", kRed, s.periodLeft},
+               {"Tu", kGreen, s.periodLeft},
+               {"Tt2", kMaroon, s.periodLeft}};
+  for (const auto &l : lines) {
+    QLineSeries *line = newLine(c, QString::fromLatin1(l.name), l.color, s.clock, l.axis);
+    // Only changes are recorded: a value held until a gap is a single point,
+    // which a line alone would not show.
+    line->setPointsVisible(true);
+    line->setMarkerSize(4);
+    s.periods.emplace_back(c, line);
+  }
+  views_[6] = new ArcChartView(c);
+}
+
+void FlightCharts::show(const arcdata::FlightPlot &p) {
+  Series &s = *s_;
+  using C = Coordinate;
+  // Every range change redraws the series on the axis: empty them first, set
+  // the ranges, then hand over the points once.
+  for (BrokenLine &line : s.periods) {
+    line.set({});
+  }
+  for (ArcChartView *v : views_) {
+    if (v->chart()->isZoomed()) {
+      v->chart()->zoomReset();
+    }
+    for (QAbstractSeries *series : v->chart()->series()) {
+      static_cast<QXYSeries *>(series)->clear();
+    }
+  }
+
+  s.profiles.show(p.temperature, p.spTemperature, p.humidity, p.spHumidity);
+  s.wind.show(p.windSpeed, p.spSpeed, p.windDirection, p.spDirection);
+
+  fitAxis(s.tuTime, C::X, {&p.tuTemperature, &p.tuHumidity});
+  fitAxis(s.tuT, C::Y, {&p.tuTemperature});
+  fitAxis(s.tuU, C::Y, {&p.tuHumidity});
+  setPoints(s.tuTemperature, p.tuTemperature);
+  setPoints(s.tuHumidity, p.tuHumidity);
+
+  fitAxis(s.crdTime, C::X, {&p.range, &p.azimuth, &p.elevation, &p.height});
+  fitAxis(s.rangeAxis, C::Y, {&p.range});
+  fitAxis(s.azimuthAxis, C::Y, {&p.azimuth});
+  fitAxis(elevation_, C::Y, {&p.elevation});
+  fitAxis(height_, C::Y, {&p.height});
+  setPoints(s.range, p.range);
+  setPoints(s.azimuth, p.azimuth);
+  setPoints(s.elevation, p.elevation);
+  setPoints(s.height, p.height);
+
+  fitAxis(s.east, C::X, {&p.trajectory});
+  fitAxis(s.north, C::Y, {&p.trajectory});
+  setPoints(s.trajectory, p.trajectory);
+  std::vector<QString> times;
+  times.reserve(p.trajectoryTimes.size());
+  for (long t : p.trajectoryTimes) {
+    times.push_back(QString::number(t));
+  }
+  labels_->setLabels(std::move(times));
+
+  fitAxis(s.rateTime, C::X, {&p.ascentRate});
+  setPoints(s.rate, p.ascentRate);
+
+  const std::array<arcdata::Series, 4> periods = {onDay(arcdata::stairs(p.periods[0])), onDay(p.periods[1]),
+                                                  onDay(p.periods[2]), onDay(p.periods[3])};
+  QValueAxis clockRange;
+  fitAxis(&clockRange, C::X, {&periods[0], &periods[1], &periods[2], &periods[3]});
+  if (clockRange.min() < clockRange.max() && clockRange.min() > 1e9) {
+    s.clock->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clockRange.min())),
+                      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clockRange.max())));
+  }
+  fitAxis(s.periodRight, C::Y, {&periods[0]});
+  fitAxis(s.periodLeft, C::Y, {&periods[1], &periods[2], &periods[3]});
+  for (std::size_t k = 0; k < periods.size(); ++k) {
+    s.periods[k].set(periods[k]);
+  }
+
+  auto any = [](std::initializer_list<const arcdata::Series *> list) {
+    for (const arcdata::Series *x : list) {
+      if (!x->empty()) {
+        return true;
+      }
+    }
+    return false;
+  };
+  hasData_ = {any({&p.temperature, &p.humidity}),
+              any({&p.windSpeed, &p.windDirection}),
+              any({&p.tuTemperature, &p.tuHumidity}),
+              any({&p.range, &p.height}),
+              any({&p.trajectory}),
+              any({&p.ascentRate}),
+              any({&p.periods[0], &p.periods[1], &p.periods[2], &p.periods[3]})};
+}
+
+} // namespace arcview

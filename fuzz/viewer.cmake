@@ -1,0 +1,6 @@
+# flightarchive's readers: TAE-3 tables, record files, periods, significant
+# points and the settings file.
+aero_add_fuzzer(NAME viewer_readers_fuzz
+  SOURCES ${CMAKE_SOURCE_DIR}/archive-viewer/core/fuzz/readers_fuzz.cpp
+  LIBS aero_viewer_core
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/viewer_readers_fuzz)
