@@ -2,6 +2,7 @@
 
 #include "engine/missing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zuf {
@@ -37,12 +38,66 @@ double interpolateAt(const std::vector<float> &a, const std::vector<float> &v, d
   return kMissing;
 }
 
+namespace {
+bool strictlyAscendingAndValid(const std::vector<float> &a, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!isValid(a[i]) || (i > 0 && !(a[i - 1] < a[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// interpolateAt without a gap limit for strictly ascending valid arguments (n ≥ 2):
+// the same segments in the same order, found by bisection instead of a scan.
+double interpolateAscending(const std::vector<float> &a, const std::vector<float> &v, std::size_t n,
+                            double x) {
+  if (x < a[0] || x > a[n - 1]) {
+    return kMissing;
+  }
+  const auto end = a.begin() + static_cast<std::ptrdiff_t>(n);
+  const std::size_t k = static_cast<std::size_t>(
+      std::lower_bound(a.begin(), end, x, [](float e, double y) { return e < y; }) - a.begin());
+  // Only the segments ending or starting at a[k] can hold x.
+  std::size_t candidates[2];
+  std::size_t count = 0;
+  if (k < n && a[k] == x) {
+    if (k >= 1) {
+      candidates[count++] = k - 1;
+    }
+    if (k + 1 < n) {
+      candidates[count++] = k;
+    }
+  } else if (k >= 1 && k < n) {
+    candidates[count++] = k - 1;
+  }
+  for (std::size_t c = 0; c < count; ++c) {
+    const std::size_t i = candidates[c];
+    if (!isValid(v[i]) || !isValid(v[i + 1])) {
+      continue;
+    }
+    if (x == a[i]) {
+      return v[i];
+    }
+    if (x == a[i + 1]) {
+      return v[i + 1];
+    }
+    const double a0 = a[i];
+    return v[i] + (x - a0) * (static_cast<double>(v[i + 1]) - v[i]) / (a[i + 1] - a0);
+  }
+  return kMissing;
+}
+} // namespace
+
 std::vector<float> resampleAt(const std::vector<float> &a, const std::vector<float> &v,
                               const std::vector<float> &at) {
   std::vector<float> out;
   out.reserve(at.size());
+  const std::size_t n = std::min(a.size(), v.size());
+  const bool ascending = n >= 2 && strictlyAscendingAndValid(a, n);
   for (float x : at) {
-    out.push_back(static_cast<float>(interpolateAt(a, v, x, 0)));
+    out.push_back(
+        static_cast<float>(ascending ? interpolateAscending(a, v, n, x) : interpolateAt(a, v, x, 0)));
   }
   return out;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zuf;
 
 TEST(Series, InterpolateAtTable) {
@@ -90,4 +92,21 @@ TEST(Series, FitLine) {
   EXPECT_FALSE(fitLine({1}, {1}, fit));
   EXPECT_FALSE(fitLine({1, 2}, {1}, fit));
   EXPECT_FALSE(fitLine({2, 2, 2}, {1, 2, 3}, fit)); // vertical: zero denominator
+}
+
+TEST(Series, ResampleAgreesWithInterpolateAt) {
+  // Ascending arguments take a faster path; it must give the same values, missing ones included.
+  const std::vector<float> a{0, 10, 20, 30, 40, 50};
+  const std::vector<float> v{1, kMissing, 3, 4, kMissing, 6};
+  std::vector<float> at;
+  for (float x = -5; x <= 55; x += 2.5f) {
+    at.push_back(x);
+  }
+  at.push_back(NAN);
+  const auto fast = resampleAt(a, v, at);
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    EXPECT_EQ(fast[i], static_cast<float>(interpolateAt(a, v, at[i], 0))) << at[i];
+  }
+  const std::vector<float> unordered{0, 20, 10, 30};
+  EXPECT_EQ(resampleAt(unordered, {0, 2, 1, 3}, {15, 25}), (std::vector<float>{1.5f, 2.5f}));
 }
