@@ -97,8 +97,10 @@ void FlightDataCollector::checkDescent() {
     return;
   }
   const double newest = ring.get(0).time;
-  std::vector<double> heights;
-  std::vector<double> times;
+  auto &heights = descentHeights_;
+  auto &times = descentTimes_;
+  heights.clear();
+  times.clear();
   std::size_t walked = 0;
   for (; walked < ring.count(); ++walked) {
     const auto &pair = ring.get(walked);

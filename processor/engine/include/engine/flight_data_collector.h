@@ -106,6 +106,7 @@ private:
   float lastAcceptedTime_ = 0;
   bool ascentLost_ = false;
   CircularBuffer<CrdAndTimePair> recentHeights_;
+  std::vector<double> descentHeights_, descentTimes_; // scratch of the descent check
   Event outOfRange100_, outOfRange30_, descent_;
   HeightPublisher publishHeight_;
 };

@@ -1,0 +1,4 @@
+# The processor's engine: reading a flight and building its profiles.
+aero_add_benchmark(NAME bench_processor_engine
+  SOURCES ${CMAKE_SOURCE_DIR}/processor/engine/bench/flight_bench.cpp
+  LIBS aero_processor_engine)
