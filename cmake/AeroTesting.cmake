@@ -17,9 +17,18 @@ function(aero_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main aero_warnings)
   target_compile_definitions(${T_NAME} PRIVATE AERO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                AERO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  # Tests of threaded code are also built into one target that the
+  # ThreadSanitizer run builds alone.
+  if("threaded" IN_LIST T_LABELS)
+    if(NOT TARGET aero_threaded_tests)
+      add_custom_target(aero_threaded_tests)
+    endif()
+    add_dependencies(aero_threaded_tests ${T_NAME})
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;AERO_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "AERO_ARTIFACTS=set:${CMAKE_BINARY_DIR}/artifacts")
 endfunction()
 
 # aero_add_fuzzer(NAME name SOURCES ... LIBS ... CORPUS dir)

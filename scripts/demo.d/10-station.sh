@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The station directory: configuration hive, radiosonde kinds, archive, and
+# orlend started there. Without a display it runs offscreen, saves a picture of
+# the station window and ends by itself.
+set -euo pipefail
+station="$DEMO/station"
+mkdir -p "$station/winreg" "$station/tmp" "$station/line" "$DEMO/archive"
+sed "s|@DEMO@|$DEMO|g" "$ROOT/scripts/demo-station.reg.in" | sed 's/$/\r/' >"$station/winreg/HKEY_LOCAL_MACHINE.reg"
+iconv -f UTF-8 -t CP1251 "$ROOT/scripts/demo-sondes.ini" | sed 's/$/\r/' >"$station/sondes.ini"
+export WINREG_DIR="$station/winreg"
+
+cd "$station"
+if [ -n "${AERO_HEADLESS:-}" ]; then
+  "$BIN/orlend" --unattended --screenshot "$DEMO/station-window.png" --quit-after 4
+  echo "station window saved to $DEMO/station-window.png"
+else
+  "$BIN/orlend"
+fi
+echo "work log: $station/orlend_log.txt"
+tail -n 5 "$station/orlend_log.txt" | iconv -f CP1251 -t UTF-8

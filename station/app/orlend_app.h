@@ -1,0 +1,55 @@
+#pragma once
+// The station program's application object: creates the shared objects in
+// their fixed order, owns them for the run and tears them down in reverse.
+#include <memory>
+#include <string>
+
+#include "platform/prompt.h"
+
+namespace station {
+
+class WorkLog;
+class StationConfig;
+class CRuzSondes;
+class CMainFrame;
+class StationImages;
+
+struct RunOptions {
+  bool unattended = false;
+  std::string screenshot; // PNG of the main window once shown
+  double quitAfter = -1;  // seconds until the orderly exit; negative: never
+};
+
+class COrlendApp {
+public:
+  COrlendApp(RunOptions options, platform::Prompt &prompt);
+  ~COrlendApp();
+
+  // The start-up steps. Returns the process exit code to end with at once,
+  // or -1 when the program runs.
+  int initInstance();
+  // Tears down in reverse order; the work log closes last.
+  void exitInstance();
+
+  WorkLog &log() { return *log_; }
+  StationConfig &config() { return *config_; }
+  CRuzSondes &sondes() { return *sondes_; }
+  CMainFrame *mainFrame() { return frame_.get(); }
+  platform::Prompt &prompt() { return prompt_; }
+
+  // The orderly exit: closes the frame and leaves the event loop.
+  void requestExit();
+
+private:
+  RunOptions options_;
+  platform::Prompt &prompt_;
+  std::unique_ptr<WorkLog> log_;
+  std::unique_ptr<StationConfig> config_;
+  std::unique_ptr<CRuzSondes> sondes_;
+  std::unique_ptr<StationImages> images_;
+  std::unique_ptr<CMainFrame> frame_;
+  std::string archiveYear_;
+  std::string archiveMonth_;
+};
+
+} // namespace station

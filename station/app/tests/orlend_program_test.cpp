@@ -1,0 +1,154 @@
+// Runs the real orlend program in a station directory of its own.
+#include "platform/codepage.h"
+#include "platform/registry.h"
+#include "platform/textfile.h"
+#include "testing/tempdir.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+struct Station {
+  TempDir dir;
+  TempDir hive;
+
+  pid_t start(const std::vector<std::string> &extra = {}) {
+    const std::string stderrPath = (dir / "stderr.txt").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.path().c_str()) != 0) {
+        _exit(127);
+      }
+      ::setenv("WINREG_DIR", hive.path().c_str(), 1);
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      const int fd = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      ::dup2(fd, 2);
+      std::vector<std::string> args = {AERO_BIN_DIR "/orlend", "--unattended"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char *> argv;
+      for (auto &a : args) {
+        argv.push_back(a.data());
+      }
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  std::vector<std::string> logMessages() const {
+    std::vector<std::string> out;
+    const auto lines = platform::readTextLines(dir / "orlend_log.txt");
+    if (!lines) {
+      return out;
+    }
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+      const std::string &l = (*lines)[i];
+      out.push_back(i < 2 ? l : l.substr(std::min<std::size_t>(18, l.size())));
+    }
+    return out;
+  }
+
+  // Waits until the log holds a line starting with prefix.
+  bool waitForLog(const std::string &prefix, int seconds = 30) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      for (const auto &m : logMessages()) {
+        if (m.rfind(prefix, 0) == 0) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+int waitExit(pid_t pid, int seconds = 30) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+TEST(OrlendProgram, EmptyStationLogsDefaultsRefusesASecondCopyAndExitsOnSigterm) {
+  Station s;
+  const pid_t first = s.start();
+  ASSERT_TRUE(s.waitForLog("*Failed to parse file"));
+  ASSERT_TRUE(std::filesystem::exists(s.dir / "orlend_log.txt"));
+  // Give the window time to appear before the second copy knocks.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string before = readBytes(s.dir / "orlend_log.txt");
+
+  const pid_t second = s.start();
+  EXPECT_EQ(waitExit(second), 1);
+  EXPECT_EQ(readBytes(s.dir / "orlend_log.txt"), before);
+  EXPECT_NE(readBytes(s.dir / "stderr.txt").find("Закройте окно телеметрии!"), std::string::npos);
+
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(waitExit(first), 0);
+
+  const auto m = s.logMessages();
+  ASSERT_EQ(m.size(), 59u);
+  EXPECT_EQ(m[0], "");
+  EXPECT_EQ(m[1], "***Аэрологический радиолокационный комплекс ОРЛЕНД-М (v.2.13)***");
+  EXPECT_EQ(m[2], "Application started, log opened");
+  EXPECT_EQ(m[3], "*Registry key is absent : \"HKLM\\SOFTWARE\\Zuvuv\"");
+  EXPECT_EQ(m[4], "*Language is absent, 0 (RUSSIAN) assumed");
+  EXPECT_EQ(m[56], "*DeviationSenderFreq is absent, 0 assumed");
+  EXPECT_EQ(m[57], "*Failed to parse file: \"sondes.ini\"");
+  EXPECT_EQ(m[58], "Application ended, log closed");
+}
+
+TEST(OrlendProgram, StationKeyArchiveMonthScreenshotAndTimedExit) {
+  Station s;
+  ::setenv("WINREG_DIR", s.hive.path().c_str(), 1);
+  {
+    auto key = platform::registry::Key::open(platform::registry::Hive::LocalMachine, "SOFTWARE\\Zuvuv", true);
+    ASSERT_NE(key, nullptr);
+    key->setString("ArchiveFileDir", (s.dir / "archive").string());
+    key->setString("TempFileDir", (s.dir / "tmp").string());
+    key->setString("CmdProcessorName", "ZufProcessor");
+    key->setDword("RecentParmR01", 0x41ED999Au); // 29.7f
+  }
+  ::unsetenv("WINREG_DIR");
+  std::filesystem::create_directories(s.dir / "archive");
+  std::filesystem::create_directories(s.dir / "tmp");
+  writeBytes(s.dir / "tmp" / "old.crd", "x");
+  writeBytes(s.dir / "sondes.ini", "[Sonde]\r\nName=\"A\"\r\n");
+
+  const pid_t pid = s.start({"--screenshot", (s.dir / "shot.png").string(), "--quit-after", "1.5"});
+  EXPECT_EQ(waitExit(pid), 0);
+  const auto m = s.logMessages();
+  auto has = [&](const std::string &line) { return std::find(m.begin(), m.end(), line) != m.end(); };
+  EXPECT_TRUE(has("Registry key scanning : \"HKLM\\SOFTWARE\\Zuvuv\""));
+  EXPECT_TRUE(has("=RecentParmR01: 29.700001"));
+  EXPECT_TRUE(has("Configuration file scanning: \"sondes.ini\""));
+  EXPECT_EQ(m.back(), "Application ended, log closed");
+  EXPECT_FALSE(std::filesystem::exists(s.dir / "tmp" / "old.crd"));
+  EXPECT_TRUE(std::filesystem::exists(s.dir / "shot.png"));
+  // The year and month directories below the archive root.
+  int months = 0;
+  for (const auto &year : std::filesystem::directory_iterator(s.dir / "archive")) {
+    for (const auto &month : std::filesystem::directory_iterator(year.path())) {
+      (void)month;
+      ++months;
+    }
+  }
+  EXPECT_EQ(months, 1);
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "station/operator_protocol.h"
+
+#include "station/strformat.h"
+#include "station/work_log.h"
+
+#include <system_error>
+
+namespace station {
+
+std::string OperatorProtocol::header(std::string_view stationLocation, unsigned stationIndex) {
+  return std::string(kStationTitle) + strprintf("\nПРОТОКОЛ РАБОТЫ\n\nСт. %s (%05u)\n",
+                                                std::string(stationLocation).c_str(), stationIndex);
+}
+
+void OperatorProtocol::reportUnavailable(const char *what) {
+  // Protocol writes go on silently without a file; the maintainer learns of
+  // it once per failure from the work log.
+  log_.writef("*Operator protocol %s: \"%s\"", what, path_.c_str());
+}
+
+void OperatorProtocol::create(const std::filesystem::path &path, std::string_view stationLocation,
+                              unsigned stationIndex) {
+  file_.close();
+  path_ = path;
+  if (!file_.open(path_, platform::OpenMode::Truncate)) {
+    reportUnavailable("cannot be created");
+    return;
+  }
+  file_.write(header(stationLocation, stationIndex));
+}
+
+void OperatorProtocol::write(std::string_view text) {
+  if (file_.isOpen()) {
+    file_.write(text);
+  }
+}
+
+void OperatorProtocol::moveTo(const std::filesystem::path &newPath) {
+  file_.close();
+  const std::filesystem::path oldPath = path_;
+  path_ = newPath;
+  std::error_code ec;
+  std::filesystem::rename(oldPath, newPath, ec);
+  if (ec) {
+    // A move across file systems (archive on another disk) needs a copy.
+    ec.clear();
+    if (std::filesystem::copy_file(oldPath, newPath, std::filesystem::copy_options::overwrite_existing, ec)) {
+      std::filesystem::remove(oldPath, ec);
+    }
+  }
+  if (!file_.open(path_, platform::OpenMode::AppendExisting)) {
+    reportUnavailable("cannot be reopened");
+  }
+}
+
+void OperatorProtocol::close() {
+  file_.close();
+}
+
+} // namespace station

@@ -1,0 +1,82 @@
+#include "complex_wnd.h"
+#include "main_frame.h"
+#include "parameter_wnd.h"
+#include "station_images.h"
+
+#include <QApplication>
+#include <QImage>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test";
+char *argv[] = {arg0, nullptr};
+
+QApplication &app() {
+  static QApplication a(argc, argv);
+  return a;
+}
+
+std::string artifactPath(const std::string &name) {
+  const char *dir = std::getenv("AERO_ARTIFACTS");
+  std::filesystem::path p = dir ? dir : std::filesystem::temp_directory_path().string();
+  std::filesystem::create_directories(p);
+  return (p / name).string();
+}
+
+TEST(MainFrame, FixedSizeChildrenAndNoSystemButtons) {
+  app();
+  station::StationImages images;
+  ASSERT_TRUE(images.load());
+  station::CMainFrame frame(images, 1080);
+  frame.centreOn(QRect(0, 0, 1920, 1080));
+  frame.show();
+  EXPECT_EQ(frame.size(), QSize(1440, 900));
+  EXPECT_EQ(frame.minimumSize(), frame.maximumSize());
+  EXPECT_EQ(frame.pos(), QPoint(240, 90));
+  const auto flags = frame.windowFlags();
+  EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+  EXPECT_EQ(frame.parameterWnd()->objectName(), "Parameter");
+  EXPECT_EQ(frame.parameterWnd()->geometry(), QRect(0, 0, 1079, 900));
+  EXPECT_EQ(frame.complexWnd()->objectName(), "Complex");
+  EXPECT_EQ(frame.complexWnd()->geometry(), QRect(1080, 0, 360, 900));
+
+  // The window manager's close is refused until the orderly exit allows it.
+  EXPECT_FALSE(frame.close());
+  frame.allowClose();
+  frame.show();
+  const QImage shot = frame.grab().toImage();
+  EXPECT_EQ(shot.size(), QSize(1440, 900));
+  EXPECT_TRUE(shot.save(QString::fromStdString(artifactPath("station-window.png"))));
+  EXPECT_TRUE(frame.close());
+}
+
+TEST(StationImages, LampsAreSixteenPixelsInTheirColours) {
+  app();
+  station::StationImages images;
+  ASSERT_TRUE(images.load());
+  struct Lamp {
+    int id;
+    int r, g, b;
+  };
+  for (const Lamp &l : {Lamp{135, 1, 1, 1}, Lamp{136, 0, 1, 0}, Lamp{141, 1, 1, 0}, Lamp{138, 1, 0, 0}}) {
+    const QImage img = images.image(l.id).toImage();
+    ASSERT_EQ(img.size(), QSize(16, 16)) << l.id;
+    const QColor c = img.pixelColor(8, 8);
+    EXPECT_EQ(c.red() > 100, l.r == 1) << l.id;
+    EXPECT_EQ(c.green() > 100, l.g == 1) << l.id;
+    EXPECT_EQ(c.blue() > 100, l.b == 1 && l.r == 1 && l.g == 1) << l.id;
+    EXPECT_EQ(img.pixelColor(0, 0).alpha(), 0) << l.id;
+  }
+  EXPECT_EQ(images.image(131).size(), QSize(453, 294));
+  for (int id : {137, 139, 140, 133, 132, 134}) {
+    EXPECT_EQ(images.image(id).size(), QSize(14, 14)) << id;
+  }
+}
+
+} // namespace
