@@ -2,3 +2,6 @@
 aero_add_benchmark(NAME bench_processor_engine
   SOURCES ${CMAKE_SOURCE_DIR}/processor/engine/bench/flight_bench.cpp
   LIBS aero_processor_engine)
+if(TARGET bench_processor_engine AND TARGET flight-sim)
+  add_dependencies(bench_processor_engine flight-sim)
+endif()
