@@ -3,6 +3,7 @@
 #include "engine/meteo.h"
 #include "engine/missing.h"
 #include "engine/series.h"
+#include "rate_filter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,35 +29,7 @@ ProbeDataProfile::ProbeDataProfile(std::vector<float> heights, std::vector<float
 
 void ProbeDataProfile::applyLapseRateFilter(std::vector<float> &heights, std::vector<float> &temperatures,
                                             std::vector<float> &humidities) {
-  const std::size_t n = std::min({heights.size(), temperatures.size(), humidities.size()});
-  std::size_t out = 0;
-  bool haveLast = false;
-  double hLast = 0, tLast = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const float h = heights[i];
-    const float t = temperatures[i];
-    const bool valid = isValid(h) && isValid(t);
-    if (valid && haveLast) {
-      const double dh = h - hLast;
-      // Equal heights give no lapse rate at all; such a point is judged implausible too.
-      const double lapse = dh != 0 ? 1000.0 * (t - tLast) / dh : (t == tLast ? 0.0 : HUGE_VAL);
-      if (lapse < -15 || lapse > 30) {
-        continue;
-      }
-    }
-    if (valid) {
-      haveLast = true;
-      hLast = h;
-      tLast = t;
-    }
-    heights[out] = h;
-    temperatures[out] = t;
-    humidities[out] = humidities[i];
-    ++out;
-  }
-  heights.resize(out);
-  temperatures.resize(out);
-  humidities.resize(out);
+  detail::filterByRatePerKm(heights, temperatures, humidities, -15, 30);
 }
 
 std::vector<float> ProbeDataProfile::integratePressures(const std::vector<float> &heights,

@@ -7,6 +7,26 @@
 
 namespace zuf {
 
+namespace {
+// The value at x on the segment i..i+1 that holds it: a node's own value, or the
+// linear interpolation when the segment is not wider than maxGap (> 0).
+double onSegment(const std::vector<float> &a, const std::vector<float> &v, std::size_t i, double x,
+                 double maxGap) {
+  if (x == a[i]) {
+    return v[i];
+  }
+  if (x == a[i + 1]) {
+    return v[i + 1];
+  }
+  const double a0 = a[i];
+  const double a1 = a[i + 1];
+  if (maxGap > 0 && std::fabs(a1 - a0) > maxGap) {
+    return kMissing;
+  }
+  return v[i] + (x - a0) * (static_cast<double>(v[i + 1]) - v[i]) / (a1 - a0);
+}
+} // namespace
+
 double interpolateAt(const std::vector<float> &a, const std::vector<float> &v, double x, double maxGap) {
   const std::size_t n = std::min(a.size(), v.size());
   if (n == 1 && a[0] == x) {
@@ -22,18 +42,7 @@ double interpolateAt(const std::vector<float> &a, const std::vector<float> &v, d
     if (!(a[i] <= x && x <= a[i + 1])) {
       continue;
     }
-    if (x == a[i]) {
-      return v[i];
-    }
-    if (x == a[i + 1]) {
-      return v[i + 1];
-    }
-    const double a0 = a[i];
-    const double a1 = a[i + 1];
-    if (maxGap > 0 && std::fabs(a1 - a0) > maxGap) {
-      return kMissing;
-    }
-    return v[i] + (x - a0) * (static_cast<double>(v[i + 1]) - v[i]) / (a1 - a0);
+    return onSegment(a, v, i, x, maxGap);
   }
   return kMissing;
 }
@@ -76,14 +85,7 @@ double interpolateAscending(const std::vector<float> &a, const std::vector<float
     if (!isValid(v[i]) || !isValid(v[i + 1])) {
       continue;
     }
-    if (x == a[i]) {
-      return v[i];
-    }
-    if (x == a[i + 1]) {
-      return v[i + 1];
-    }
-    const double a0 = a[i];
-    return v[i] + (x - a0) * (static_cast<double>(v[i + 1]) - v[i]) / (a[i + 1] - a0);
+    return onSegment(a, v, i, x, 0);
   }
   return kMissing;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/missing.h"
 #include "engine/series.h"
+#include "rate_filter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,32 +139,7 @@ void WindProfile::addSegment(const TrackSeries &track, std::size_t first, std::s
 }
 
 void WindProfile::applyShearFilter() {
-  std::size_t out = 0;
-  bool haveLast = false;
-  double hLast = 0, vLast = 0;
-  for (std::size_t i = 0; i < heights_.size(); ++i) {
-    const float h = heights_[i];
-    const float v = speeds_[i];
-    const bool valid = isValid(h) && isValid(v);
-    if (valid && haveLast && h != hLast) {
-      const double shear = 1000.0 * (v - vLast) / (h - hLast);
-      if (shear < -kMaxShear || shear > kMaxShear) {
-        continue;
-      }
-    }
-    if (valid) {
-      haveLast = true;
-      hLast = h;
-      vLast = v;
-    }
-    heights_[out] = h;
-    directions_[out] = directions_[i];
-    speeds_[out] = v;
-    ++out;
-  }
-  heights_.resize(out);
-  directions_.resize(out);
-  speeds_.resize(out);
+  detail::filterByRatePerKm(heights_, speeds_, directions_, -kMaxShear, kMaxShear);
 }
 
 double WindProfile::directionAt(double h) const {
