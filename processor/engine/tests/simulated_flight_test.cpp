@@ -3,8 +3,8 @@
 #include "engine/flight_reader.h"
 #include "engine/missing.h"
 #include "engine/profiles_analyser.h"
-#include "engine/series.h"
 
+#include "platform/process.h"
 #include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
-
-#include "platform/process.h"
 
 using namespace zuf;
 
