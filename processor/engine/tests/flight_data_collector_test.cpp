@@ -1,5 +1,8 @@
+#include "engine/debug_output.h"
 #include "engine/flight_data_collector.h"
 #include "engine/meteo.h"
+
+#include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -141,4 +144,25 @@ TEST(FlightDataCollector, HeightIndicatorExtrapolatesWithTheLastRate) {
   c.addCoordinates(0, up, 999, 55); // under a second of wall clock: nothing published
   EXPECT_EQ(published.size(), 2u);
   EXPECT_NEAR(c.currentHeight(), 250, 1e-6);
+}
+
+TEST(FlightDataCollector, HeightIndicatorTracesAtLevel12) {
+  TempDir dir;
+  DebugOutput::open(dir.path());
+  auto &group = TDiagGroup::coordinatesThread();
+  std::uint32_t tick = 0;
+  FlightDataCollector c([&] { return tick; });
+  c.addCoordinates(0, std::numbers::pi / 2, 0, 0);
+  tick = 2000;
+  c.addCoordinates(0, std::numbers::pi / 2, 100, 20); // the group's level 10 keeps it quiet
+  group.setEnabled(true);
+  group.setLevel(12);
+  tick = 4000;
+  c.addCoordinates(0, std::numbers::pi / 2, 200, 40);
+  group.setEnabled(false);
+  group.setLevel(10);
+  DebugOutput::close();
+  const std::string log = readBytes(dir / "zufLog.log");
+  EXPECT_EQ(log.find("Indicating height:100"), std::string::npos);
+  EXPECT_NE(log.find(" [CoordinatesThread]\tIndicating height:200\r\n"), std::string::npos) << log;
 }
