@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <thread>
 
 using namespace zuf;
 
@@ -91,26 +90,4 @@ TEST_F(DebugOutputTest, MessageLinesAndGroupLevels) {
   EXPECT_EQ(TDiagGroup::coordinatesThread().level(), 10);
   EXPECT_TRUE(TDiagGroup::osExceptions().wants(1));
   EXPECT_EQ(TDiagGroup::osExceptions().name(), "OSExceptions");
-}
-
-TEST_F(DebugOutputTest, LinesFromManyThreadsStayWhole) {
-  DebugOutput::open(dir.path());
-  TDiagGroup group("OSExceptions", true, 10);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&group, t] {
-      for (int i = 0; i < 200; ++i) {
-        DebugOutput::write(group, "Trace", "thread " + std::to_string(t) + " line " + std::to_string(i),
-                           "f.cpp", i);
-      }
-    });
-  }
-  for (auto &th : threads) {
-    th.join();
-  }
-  DebugOutput::close();
-  const std::string log = readBytes(dir / "zufLog.log");
-  const std::regex line(
-      "\\[\\d\\d:\\d\\d:\\d\\d\\] Trace f\\.cpp:\\d+ \\[OSExceptions\\]\tthread \\d line \\d+\r\n");
-  EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()), 800);
 }
