@@ -1,0 +1,27 @@
+#pragma once
+// Geometry and thermodynamics of a sounding: heights from radar data, pressure
+// by the hypsometric equation, vapour pressure and dew point.
+
+namespace zuf {
+
+// Earth's radius in whole kilometres; the radar geometry uses 8/7 of it to
+// account for the refraction of the radio beam.
+inline constexpr double kEarthRadiusKm = 6371.0;
+// Minus gravity over the gas constant of dry air, K/m.
+inline constexpr double kHypsometricConstant = -0.03421818619196536;
+
+// Height (m) of a target at slant range r (m) and elevation e (rad) seen from a radar at height base (m).
+double heightFromSlantRange(double r, double base, double e);
+// Flat-earth height plus the curvature of an 8493 km sphere (m).
+double approximateHeight(double r, double e);
+// Pressure at h2 from p1 at h1, with the mean of the inverse temperatures (°C) at both heights.
+double hypsometricPressure(double t1, double h1, double t2, double h2, double p1);
+// The height between h1 and h2 where the pressure is p, by bisection to within tolerance metres.
+double heightOfPressureBetween(double t1, double p1, double h1, double t2, double h2, double p,
+                               double tolerance);
+// Saturation vapour pressure over water, hPa, t in °C.
+double saturationVapourPressure(double t);
+// Temperature minus dew point, °C; 0 when the vapour pressure is outside the table of -90…90 °C.
+double dewPointDepression(double t, double u);
+
+} // namespace zuf

@@ -1,0 +1,49 @@
+#pragma once
+// Temperature, humidity and pressure against height, one point per radiosonde
+// sample kept; the first point stands for the ground.
+#include <vector>
+
+namespace zuf {
+
+class ProbeDataProfile {
+public:
+  // The series as given; pressures are integrated upward from p0 (hPa).
+  ProbeDataProfile(std::vector<float> heights, std::vector<float> temperatures, std::vector<float> humidities,
+                   float p0);
+  // The series and pressures as given.
+  ProbeDataProfile(std::vector<float> heights, std::vector<float> temperatures, std::vector<float> humidities,
+                   std::vector<float> pressures, float p0);
+
+  // Removes points whose lapse rate to the last kept point is below -15 or above 30 °C/km.
+  static void applyLapseRateFilter(std::vector<float> &heights, std::vector<float> &temperatures,
+                                   std::vector<float> &humidities);
+  // p0 at the first point with valid height and temperature, then the hypsometric
+  // integral from point to point; -9999 where height or temperature is missing.
+  static std::vector<float> integratePressures(const std::vector<float> &heights,
+                                               const std::vector<float> &temperatures, float p0);
+
+  const std::vector<float> &heights() const { return heights_; }
+  const std::vector<float> &temperatures() const { return temperatures_; }
+  const std::vector<float> &humidities() const { return humidities_; }
+  const std::vector<float> &pressures() const { return pressures_; }
+  float groundPressure() const { return p0_; }
+
+  // Lookups at a height above sea level (m); -9999 when no value can be given.
+  double temperatureAt(double h) const;
+  double humidityAt(double h) const;
+  double dewPointDepressionAt(double h) const;
+  double pressureAt(double h) const;
+  // The height (m) of a pressure (hPa); below the ground by the virtual-temperature formula.
+  double heightAtPressure(double p) const;
+
+private:
+  double heightBelowGround(double p) const;
+
+  std::vector<float> heights_;
+  std::vector<float> temperatures_;
+  std::vector<float> humidities_;
+  std::vector<float> pressures_;
+  float p0_ = 0;
+};
+
+} // namespace zuf

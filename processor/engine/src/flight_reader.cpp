@@ -1,0 +1,164 @@
+#include "engine/flight_reader.h"
+
+#include "engine/flight_data_collector.h"
+#include "platform/codepage.h"
+
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <locale>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace zuf {
+
+namespace {
+
+std::optional<std::string> slurp(const std::filesystem::path &path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  return bytes;
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// One number as a stream reads it: blanks skipped, an optional sign, digits with
+// an optional point and exponent. No "inf", "nan" or hexadecimal forms.
+bool nextNumber(std::string_view &line, double &value) {
+  std::size_t i = 0;
+  while (i < line.size() && isBlank(line[i])) {
+    ++i;
+  }
+  bool negative = false;
+  if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+    negative = line[i] == '-';
+    ++i;
+  }
+  if (i >= line.size() || !(line[i] == '.' || (line[i] >= '0' && line[i] <= '9'))) {
+    return false;
+  }
+  const char *first = line.data() + i;
+  const char *last = line.data() + line.size();
+  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  if (ec != std::errc()) {
+    return false;
+  }
+  if (negative) {
+    value = -value;
+  }
+  line.remove_prefix(static_cast<std::size_t>(end - line.data()));
+  return true;
+}
+
+// Calls take(numbers) for every line with N numbers, up to the first line without.
+template <std::size_t N, typename Take> void readRows(std::string_view text, Take take) {
+  std::array<double, N> numbers{};
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos) {
+      text = {};
+    } else {
+      // CRLF, LF and CR each end one line.
+      const std::size_t skip = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+      text.remove_prefix(end + skip);
+    }
+    for (double &n : numbers) {
+      if (!nextNumber(line, n)) {
+        return;
+      }
+    }
+    take(numbers);
+  }
+}
+
+} // namespace
+
+bool readFlightInfo(std::string_view text, FlightInfo &info) {
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
+  std::string word;
+  for (;;) {
+    if (in.eof()) {
+      return true;
+    }
+    if (in.fail()) {
+      return false;
+    }
+    in >> word;
+    if (in.fail()) {
+      continue;
+    }
+    if (word == "StationSynopticIndex:") {
+      in >> info.stationIndex;
+    } else if (word == "StationLongitude:") {
+      in >> info.stationLongitude;
+    } else if (word == "StationLattitude:") {
+      in >> info.stationLatitude;
+    } else if (word == "StationHeightAboveSeaLevel:") {
+      in >> info.stationHeight;
+    } else if (word == "OnGroundPressure:") {
+      in >> info.groundPressure;
+    } else if (word == "OnGroundWindDirection:") {
+      in >> info.groundWindDirection;
+    } else if (word == "OnGroundWindVelocity:") {
+      in >> info.groundWindSpeed;
+    } else if (word == "StartYear:") {
+      in >> info.startYear;
+    } else if (word == "StartMonth:") {
+      in >> info.startMonth;
+    } else if (word == "StartDay:") {
+      in >> info.startDay;
+    } else if (word == "StartHour:") {
+      in >> info.startHour;
+    } else if (word == "StartMinute:") {
+      in >> info.startMinute;
+    } else if (word == "NebulosityCode:") {
+      std::string code;
+      if (in >> code) {
+        info.nebulosityCode = platform::cp1251ToUtf8(code);
+      }
+    } else if (word == "OnGroundHumidityError:") {
+      in >> info.groundHumidityError;
+    } else if (word == "OnGroundTemperatureError:") {
+      in >> info.groundTemperatureError;
+    }
+  }
+}
+
+bool readFlightTexts(FlightDataCollector &collector, std::string_view info, std::string_view tu,
+                     std::string_view crd) {
+  if (!readFlightInfo(info, collector.info())) {
+    return false;
+  }
+  readRows<3>(tu, [&](const std::array<double, 3> &n) { collector.addProbeData(n[1], n[2], n[0]); });
+  readRows<4>(crd, [&](const std::array<double, 4> &n) { collector.addCoordinates(n[2], n[3], n[1], n[0]); });
+  return true;
+}
+
+bool read(FlightDataCollector &collector, const std::filesystem::path &crdName,
+          const std::filesystem::path &tuName, const std::filesystem::path &infoName) {
+  const auto info = slurp(infoName);
+  const auto tu = slurp(tuName);
+  const auto crd = slurp(crdName);
+  if (!info || !tu || !crd) {
+    return false;
+  }
+  return readFlightTexts(collector, *info, *tu, *crd);
+}
+
+} // namespace zuf

@@ -1,0 +1,157 @@
+#include "engine/flight_data_collector.h"
+#include "engine/flight_reader.h"
+
+#include "testing/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace zuf;
+
+namespace {
+const std::filesystem::path kData = std::filesystem::path(AERO_SOURCE_DIR) / "processor/engine/tests/data";
+
+std::string withLineEnds(const std::string &crlf, const std::string &end) {
+  return std::regex_replace(crlf, std::regex("\r\n"), end);
+}
+
+const char *kInfoHead = "StationLongitude:\t37\r\n";
+} // namespace
+
+TEST(FlightReader, ReadsTheThreeRecordFiles) {
+  FlightDataCollector c;
+  ASSERT_TRUE(read(c, kData / "short.crd", kData / "short.tu", kData / "short.info"));
+  const FlightInfo &i = c.info();
+  EXPECT_EQ(i.stationIndex, 7612);
+  EXPECT_EQ(i.stationLongitude, 37);
+  EXPECT_EQ(i.stationLatitude, 55);
+  EXPECT_EQ(i.stationHeight, 147);
+  EXPECT_FLOAT_EQ(i.groundPressure, 995.3f);
+  EXPECT_EQ(i.groundWindDirection, 270);
+  EXPECT_EQ(i.groundWindSpeed, 3);
+  EXPECT_FLOAT_EQ(i.groundHumidityError, -1.5f);
+  EXPECT_FLOAT_EQ(i.groundTemperatureError, 0.3f);
+  EXPECT_EQ(i.startYear, 2026);
+  EXPECT_EQ(i.startMonth, 8); // "08" is decimal
+  EXPECT_EQ(i.startDay, 9);
+  EXPECT_EQ(i.startHour, 23);
+  EXPECT_EQ(i.startMinute, 5);
+  EXPECT_EQ(i.nebulosityCode, "/////");
+
+  // The repeated time 20 keeps its first line; the 999.90 humidity mark is kept as read.
+  EXPECT_EQ(c.probeTimes(), (std::vector<float>{0, 10, 20, 30}));
+  EXPECT_EQ(c.temperatures(), (std::vector<float>{-2.5f, -2.9f, -3.3f, -3.8f}));
+  EXPECT_EQ(c.humidities(), (std::vector<float>{85, 86.1f, 999.9f, 88}));
+  // Times 20 (again) and 15 go back and are dropped; the three-number line at 40 ends the file.
+  EXPECT_EQ(c.coordinateTimes(), (std::vector<float>{0, 10, 20, 30}));
+  EXPECT_EQ(c.ranges(), (std::vector<float>{120, 180, 260, 350}));
+  EXPECT_EQ(c.azimuths()[2], 0.8f);
+  EXPECT_EQ(c.elevations()[3], 0.55f);
+}
+
+TEST(FlightReader, AnyLineEndReadsTheSame) {
+  const std::string info = readBytes(kData / "short.info");
+  const std::string tu = readBytes(kData / "short.tu");
+  const std::string crd = readBytes(kData / "short.crd");
+  for (const char *end : {"\n", "\r", "\r\n"}) {
+    FlightDataCollector c;
+    ASSERT_TRUE(readFlightTexts(c, withLineEnds(info, end), withLineEnds(tu, end), withLineEnds(crd, end)));
+    EXPECT_EQ(c.info().startMinute, 5);
+    EXPECT_EQ(c.probeTimes().size(), 4u);
+    EXPECT_EQ(c.coordinateTimes().size(), 4u);
+  }
+}
+
+TEST(FlightReader, InfoWordStreamTable) {
+  struct Case {
+    const char *text;
+    bool ok;
+    std::function<void(const FlightInfo &)> check;
+  } cases[] = {
+      // A cloud code without value takes the next key as its code; that key's value is then an unknown word.
+      {"NebulosityCode:\r\nStartYear:\t2026\r\n", true,
+       [](const FlightInfo &i) {
+         EXPECT_EQ(i.nebulosityCode, "StartYear:");
+         EXPECT_EQ(i.startYear, 0);
+       }},
+      // Keys need their exact case and colon.
+      {"StationLongitude\t37\r\nstationlattitude:\t55\r\n", true,
+       [](const FlightInfo &i) {
+         EXPECT_EQ(i.stationLongitude, 0);
+         EXPECT_EQ(i.stationLatitude, 0);
+       }},
+      // The last of a repeated key wins; the error fields stay missing when absent.
+      {"OnGroundPressure:\t990\r\nOnGroundPressure:\t1001.5\r\n", true,
+       [](const FlightInfo &i) {
+         EXPECT_EQ(i.groundPressure, 1001.5f);
+         EXPECT_EQ(i.groundHumidityError, kMissing);
+         EXPECT_EQ(i.groundTemperatureError, kMissing);
+         EXPECT_EQ(i.nebulosityCode, "");
+       }},
+      {"OnGroundPressure:\tabc\r\n", false, nullptr},
+      {"StartYear:\t2026.5\r\n", true, [](const FlightInfo &i) { EXPECT_EQ(i.startYear, 2026); }},
+      {"StartYear:\t99999999999\r\n", false, nullptr},
+      {"", true, nullptr},
+      {"StationLongitude:", true, nullptr}, // a key at the very end has nothing to read
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    FlightInfo info;
+    EXPECT_EQ(readFlightInfo(c.text, info), c.ok);
+    if (c.check) {
+      c.check(info);
+    }
+  }
+}
+
+TEST(FlightReader, MissingOrBadFilesFail) {
+  TempDir dir;
+  writeBytes(dir / "f.info", kInfoHead);
+  writeBytes(dir / "f.tu", "");
+  writeBytes(dir / "f.crd", "0\t100\t0\t0.1\r\n");
+  {
+    FlightDataCollector c; // an empty ".tu" is no failure
+    EXPECT_TRUE(read(c, dir / "f.crd", dir / "f.tu", dir / "f.info"));
+    EXPECT_TRUE(c.probeTimes().empty());
+    EXPECT_EQ(c.coordinateTimes().size(), 1u);
+  }
+  for (const char *missing : {"f.info", "f.tu", "f.crd"}) {
+    SCOPED_TRACE(missing);
+    TempDir other;
+    for (const char *name : {"f.info", "f.tu", "f.crd"}) {
+      if (std::string(name) != missing) {
+        std::filesystem::copy_file(dir / name, other / name);
+      }
+    }
+    FlightDataCollector c;
+    EXPECT_FALSE(read(c, other / "f.crd", other / "f.tu", other / "f.info"));
+  }
+  FlightDataCollector c;
+  EXPECT_FALSE(read(c, dir / "f.crd", dir.path(), dir / "f.info")); // a directory is no file
+  writeBytes(dir / "bad.info", "StationHeightAboveSeaLevel:\tx\r\n");
+  EXPECT_FALSE(read(c, dir / "f.crd", dir / "f.tu", dir / "bad.info"));
+}
+
+TEST(FlightReader, RowsStopAtTheFirstIncompleteLine) {
+  struct Case {
+    const char *tu;
+    std::size_t rows;
+  } cases[] = {
+      {"0 1 2\r\n1 1 2\r\n", 2},
+      {"0 1 2\r\n\r\n2 1 2\r\n", 1},
+      {"0 1 2\r\n1 1\r\n2 1 2\r\n", 1},
+      {"0 1 2 extra\r\n1 +1 -2\r\n", 2},
+      {"0 inf 2\r\n", 0},
+      {"0 1 1e999\r\n", 0},
+      {"0 .5 2.\r\n", 1},
+      {"0 1 2", 1},
+      {"x\r\n0 1 2\r\n", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.tu);
+    FlightDataCollector col;
+    ASSERT_TRUE(readFlightTexts(col, "", c.tu, ""));
+    EXPECT_EQ(col.probeTimes().size(), c.rows);
+  }
+}

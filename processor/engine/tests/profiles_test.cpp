@@ -1,0 +1,188 @@
+#include "engine/exceptions.h"
+#include "engine/missing.h"
+#include "engine/probe_data_profile.h"
+#include "engine/temperature_radiation_error.h"
+#include "engine/wind_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zuf;
+
+TEST(TemperatureRadiationError, TableLookupTable) {
+  struct Case {
+    double h, elevation, expected;
+  } cases[] = {
+      {1000, 10, 0.2},
+      {43000, 90 - 1e-9, 15.5},
+      {10500, 7.5, (0.3 + 0.3 + 0.3 + 0.4) / 4}, // bilinear between 10/11 km and 5/10°
+      {-500, 45, 0},                             // below the ground: the 0 km row
+      {50000, 45, 12.6},                         // above 43 km: the 43 km row
+      {43000, 90, 7.1},                          // 90° counts as 0°
+      {20000, -6, 0},
+      {43000, -6, 2.2},
+      {43000, -6.01, 0}, // below -6°: no correction
+      {30000, -3.5, (0.8 + 0.4) / 2},
+  };
+  for (const auto &c : cases) {
+    EXPECT_NEAR(TemperatureRadiationError::getError(c.h, c.elevation), c.expected, 1e-6)
+        << c.h << " " << c.elevation;
+  }
+  try {
+    TemperatureRadiationError::getError(1000, NAN);
+    FAIL() << "no error for NaN";
+  } catch (const ZufException &e) {
+    EXPECT_STREQ(e.what(), "TemperatureRadiationError::getError : invalid argument");
+  }
+  const TemperatureRadiationError r({0, 10000, kMissing, 20000}, {10, -50, -40, kMissing}, -7);
+  EXPECT_EQ(r.corrected(), (std::vector<float>{10, -50, -40, kMissing}));
+  const TemperatureRadiationError day({10000}, {-50}, 40);
+  EXPECT_FLOAT_EQ(day.corrected()[0], -50.8f);
+}
+
+namespace {
+// A hand-made profile: 990 hPa at a station 150 m high.
+ProbeDataProfile handProfile(float groundPressure = 990, float groundHeight = 150) {
+  return ProbeDataProfile({groundHeight, 1000, 2000, 8000}, {15, 10, 4, -35}, {80, 70, kMissing, 40},
+                          {groundPressure, 900, 800, 350}, groundPressure);
+}
+} // namespace
+
+TEST(ProbeDataProfile, HeightAtPressureBranches) {
+  const ProbeDataProfile p = handProfile();
+  EXPECT_EQ(p.heightAtPressure(900), 1000); // a point's own pressure
+  const double h850 = p.heightAtPressure(850);
+  EXPECT_GT(h850, 1000);
+  EXPECT_LT(h850, 2000);
+  EXPECT_NEAR(p.pressureAt(h850), 850, 0.2);    // found to within a metre
+  EXPECT_EQ(p.heightAtPressure(500), kMissing); // 2000..8000 m is wider than 5 km
+  EXPECT_EQ(p.heightAtPressure(300), kMissing); // above the top
+  // 1000 hPa lies 10 hPa below the ground: about 85 m under the station.
+  EXPECT_NEAR(p.heightAtPressure(1000), 150 - 29.27 * 289.5 * std::log(1000.0 / 990), 2);
+  EXPECT_EQ(p.heightAtPressure(990), 150);
+  EXPECT_EQ(handProfile(900).heightAtPressure(1000), kMissing);
+  EXPECT_EQ(handProfile(990, 1000).heightAtPressure(1000), kMissing);
+  EXPECT_EQ(ProbeDataProfile({}, {}, {}, 1000).heightAtPressure(500), kMissing);
+}
+
+TEST(ProbeDataProfile, PointLookups) {
+  const ProbeDataProfile p = handProfile();
+  EXPECT_EQ(p.pressureAt(1000), 900);
+  // From 900 hPa at 1000 m with the mean temperature 8.5 °C of the half step.
+  EXPECT_NEAR(p.pressureAt(1500), 900 * std::exp(-500 * 0.03421818619196536 / 281.65), 0.05);
+  EXPECT_EQ(p.pressureAt(5000), kMissing); // gap above 5 km
+  EXPECT_EQ(p.pressureAt(100), kMissing);  // below the first point
+  EXPECT_EQ(p.temperatureAt(575), 12.5);
+  EXPECT_EQ(p.temperatureAt(5000), kMissing); // gap above 1 km
+  EXPECT_EQ(p.humidityAt(1500), kMissing);    // a missing neighbour
+  EXPECT_NEAR(p.dewPointDepressionAt(1000), 10 - 4.8, 0.3);
+  EXPECT_EQ(p.dewPointDepressionAt(1500), kMissing);
+  const ProbeDataProfile dry({0, 100}, {30, 30}, {1, 1}, 1000);
+  EXPECT_EQ(dry.dewPointDepressionAt(50), kMissing); // more than 49 °C
+}
+
+TEST(ProbeDataProfile, IntegratedPressuresSkipMissingPoints) {
+  const auto p = ProbeDataProfile::integratePressures({kMissing, 100, 600, kMissing, 1100},
+                                                      {5, 15, kMissing, 0, 5}, 1000);
+  EXPECT_EQ(p[0], kMissing);
+  EXPECT_EQ(p[1], 1000);
+  EXPECT_EQ(p[2], kMissing);
+  EXPECT_EQ(p[3], kMissing);
+  EXPECT_NEAR(p[4], 1000 * std::exp(1000 * -0.03421818619196536 * 0.5 * (1 / 288.15 + 1 / 278.15)), 1e-3);
+}
+
+TEST(ProbeDataProfile, LapseRateFilterComparesWithTheLastKeptPoint) {
+  // Heights 50 m apart; points 2 and 3 are 5 °C too warm (100 °C/km), point 5 has no height.
+  std::vector<float> h{0, 50, 100, 150, 200, kMissing, 250};
+  std::vector<float> t{15, 14.7f, 19.4f, 19.1f, 13.7f, 50, 13.4f};
+  std::vector<float> u{1, 2, 3, 4, 5, 6, 7};
+  ProbeDataProfile::applyLapseRateFilter(h, t, u);
+  EXPECT_EQ(h, (std::vector<float>{0, 50, 200, kMissing, 250}));
+  EXPECT_EQ(u, (std::vector<float>{1, 2, 5, 6, 7}));
+  // A cooling of more than 15 °C/km is removed as well.
+  std::vector<float> h2{0, 100, 200}, t2{15, 13, 14}, u2{1, 2, 3};
+  ProbeDataProfile::applyLapseRateFilter(h2, t2, u2);
+  EXPECT_EQ(h2, (std::vector<float>{0, 200}));
+}
+
+namespace {
+// A vertical track at 5 m/s, points 100 m apart, drifting east at 0.1 m/s.
+struct Track {
+  std::vector<float> ranges, heights, xs, ys, times;
+  TrackSeries series() const { return {ranges, heights, xs, ys, times}; }
+};
+Track verticalTrack(double top) {
+  Track t;
+  for (double h = 0; h <= top; h += 100) {
+    const double time = h / 5;
+    t.heights.push_back(static_cast<float>(h));
+    t.times.push_back(static_cast<float>(time));
+    t.xs.push_back(0);
+    t.ys.push_back(static_cast<float>(0.1 * time));
+    t.ranges.push_back(static_cast<float>(h));
+  }
+  return t;
+}
+} // namespace
+
+TEST(WindProfile, NodesEveryKilometreAndTheSplit) {
+  const Track t = verticalTrack(5000);
+  struct Case {
+    double split;
+    std::vector<float> heights;
+  } cases[] = {
+      {kMissing, {0, 700, 1400, 2300, 3200, 4100, 5000}},
+      {2500, {0, 800, 1600, 2500, 3300, 4100, 5000}}, // the split point once, from the lower segment
+      {9000, {0, 700, 1400, 2300, 3200, 4100, 5000}}, // never reached: one segment
+      {5000, {0, 700, 1400, 2300, 3200, 4100, 5000}}, // the upper segment is the top point alone
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.split);
+    const WindProfile w(t.series(), 250, 0.1f, c.split);
+    EXPECT_EQ(w.heights(), c.heights);
+    for (std::size_t i = 1; i < w.heights().size(); ++i) {
+      EXPECT_NEAR(w.speeds()[i], 0.1, 1e-4);
+      EXPECT_NEAR(w.directions()[i], 270, 0.01); // moving east: wind from the west
+    }
+    EXPECT_EQ(w.directions()[0], 250); // the ground wind
+  }
+}
+
+TEST(WindProfile, GroundWindAndShearFilter) {
+  const Track t = verticalTrack(5000);
+  const WindProfile calm(t.series(), 250, 0, kMissing);
+  EXPECT_EQ(calm.directions()[0], kMissing);
+  EXPECT_EQ(calm.speeds()[0], 0);
+  // 30 m/s at the ground against 0.1 m/s at 700 m is a shear of 43 m/s per km: the 700 m node goes,
+  // and 1400 m (21 m/s per km from the ground) stays.
+  const WindProfile strong(t.series(), 250, 30, kMissing);
+  EXPECT_EQ(strong.heights(), (std::vector<float>{0, 1400, 2300, 3200, 4100, 5000}));
+  const WindProfile empty(Track{}.series(), 250, 3, kMissing);
+  EXPECT_TRUE(empty.heights().empty());
+}
+
+TEST(WindProfile, NodesWhereTheTrackTurns) {
+  // Level flight far out (range 32 km, tolerance 1 km): a turn of more than 1 km makes a node.
+  Track t;
+  for (int i = 0; i <= 10; ++i) {
+    t.heights.push_back(static_cast<float>(10000 + i * 10));
+    t.times.push_back(static_cast<float>(i * 10));
+    t.ranges.push_back(32000);
+    t.xs.push_back(i <= 5 ? 0.0f : static_cast<float>((i - 5) * 400));
+    t.ys.push_back(static_cast<float>(i <= 5 ? i * 400 : 2000));
+  }
+  // From the top (2000, 2000) back: (800, 2000) at i = 7 is 1200 m away, then (0, 1200) at
+  // i = 3 is 1131 m from it, then (0, 0) at i = 0 is 1200 m from that.
+  EXPECT_EQ(WindProfile::selectNodes(t.series(), 0, 10), (std::vector<std::size_t>{0, 3, 7, 10}));
+  EXPECT_EQ(WindProfile::selectNodes(t.series(), 3, 7), (std::vector<std::size_t>{3, 7}));
+}
+
+TEST(WindProfile, LookupsUnwrapDirections) {
+  const WindProfile w({0, 1000, 2000, 4000}, {350, 10, kMissing, 20}, {5, 7, 9, 11});
+  EXPECT_NEAR(w.directionAt(500), 0, 1e-9);
+  EXPECT_NEAR(w.directionAt(250), 355, 1e-9);
+  EXPECT_EQ(w.directionAt(1500), kMissing);
+  EXPECT_EQ(w.speedAt(1500), 8);
+  EXPECT_EQ(w.speedAt(3000), kMissing); // gap above 1 km
+}
