@@ -1,0 +1,41 @@
+#pragma once
+// One application object for every test of the suite, and where screenshots go.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace zuftest {
+
+inline QApplication &app() {
+  static int argc = 1;
+  static char arg0[] = "processor_ui_tests";
+  static char *argv[] = {arg0, nullptr};
+  static QApplication a(argc, argv);
+  return a;
+}
+
+inline QString artifactPath(const std::string &name) {
+  const char *dir = std::getenv("AERO_ARTIFACTS");
+  std::filesystem::path p = dir ? dir : std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(p);
+  return QString::fromStdString((p / name).string());
+}
+
+// Runs the event loop until done() or the time is up.
+inline bool waitFor(const std::function<bool()> &done, int ms = 3000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+} // namespace zuftest
