@@ -1,5 +1,7 @@
 #pragma once
 // One application object for every test of the suite, and where screenshots go.
+#include "ui/processor_application.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,12 +12,14 @@
 
 namespace zuftest {
 
+// The processor's own application object, so that every event runs under the fault guard.
 inline QApplication &app() {
   static int argc = 1;
   static char arg0[] = "processor_ui_tests";
   static char *argv[] = {arg0, nullptr};
-  static QApplication a(argc, argv);
-  return a;
+  // Never destroyed: at exit Qt's own globals may already be gone.
+  static auto *a = new zuf::TProcessorApplication(argc, argv);
+  return *a;
 }
 
 inline QString artifactPath(const std::string &name) {

@@ -27,7 +27,6 @@ const std::vector<std::string> kTelegram = {"ЩЭСИД 27713", "ТТАА 63001 
 // A private settings hive and link folder per test.
 struct SendFixture : ::testing::Test {
   void SetUp() override {
-    zuftest::app();
     ::setenv("WINREG_DIR", (dir / "winreg").c_str(), 1);
     ::setenv("DDE_DIR", (dir / "dde").c_str(), 1);
   }
@@ -56,6 +55,7 @@ struct SendFixture : ::testing::Test {
     ASSERT_TRUE(zuftest::waitFor(
         [&] { return std::filesystem::exists(platform::dde::linkPath(kTeletypeService, kTeletypeTopic)); }));
   }
+  QApplication &application = zuftest::app(); // before the host widget
   TempDir dir;
   platform::ScriptedPrompt prompt;
   std::vector<std::string> lines = kTelegram;
