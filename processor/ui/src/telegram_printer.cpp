@@ -16,21 +16,15 @@ QRect telegramPageFrame(const QRect &page) {
                QPoint(page.x() + w * 9 / 10, page.y() + h * 9 / 10));
 }
 
-bool printTelegram(QPrinter &printer, const std::vector<std::string> &lines, const QFont &font) {
-  printer.setDocName("Telegramm");
-  printer.setFullPage(true);
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    return false;
-  }
-  const QRect frame = telegramPageFrame(printer.pageLayout().fullRectPixels(printer.resolution()));
-
+int paintTelegramPages(QPainter &painter, QPaintDevice &device, const QRect &frame,
+                       const std::vector<std::string> &lines, const QFont &font,
+                       const std::function<void()> &newPage) {
   QStringList text;
   for (const std::string &l : lines) {
     text << QString::fromStdString(l);
   }
   QTextDocument doc;
-  doc.documentLayout()->setPaintDevice(&printer);
+  doc.documentLayout()->setPaintDevice(&device);
   doc.setDefaultFont(font);
   doc.setDocumentMargin(0);
   doc.setPlainText(text.join('\n'));
@@ -39,7 +33,7 @@ bool printTelegram(QPrinter &printer, const std::vector<std::string> &lines, con
   const int pages = std::max(1, doc.pageCount());
   for (int p = 0; p < pages; ++p) {
     if (p > 0) {
-      printer.newPage();
+      newPage();
     }
     painter.save();
     painter.translate(frame.left(), frame.top() - p * frame.height());
@@ -48,6 +42,18 @@ bool printTelegram(QPrinter &printer, const std::vector<std::string> &lines, con
     doc.drawContents(&painter, visible);
     painter.restore();
   }
+  return pages;
+}
+
+bool printTelegram(QPrinter &printer, const std::vector<std::string> &lines, const QFont &font) {
+  printer.setDocName("Telegramm");
+  printer.setFullPage(true);
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    return false;
+  }
+  const QRect frame = telegramPageFrame(printer.pageLayout().fullRectPixels(printer.resolution()));
+  paintTelegramPages(painter, printer, frame, lines, font, [&printer] { printer.newPage(); });
   return painter.end();
 }
 

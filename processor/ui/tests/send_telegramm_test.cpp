@@ -9,6 +9,8 @@
 #include "ui/teletype_link.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -199,6 +201,31 @@ TEST_F(SendFixture, PrintingGivesOnePdfPageForATelegram) {
   ASSERT_TRUE(printTelegram(longer, lines, form->printFont()));
   EXPECT_GT(pdfPages(readBytes(dir / "long.pdf")), 2);
   EXPECT_EQ(telegramPageFrame(QRect(0, 0, 1000, 2001)), QRect(QPoint(100, 200), QPoint(900, 1800)));
+}
+
+TEST(TelegramPrinter, PageHoldsTheTextInsideTheFrame) {
+  zuftest::app();
+  QImage page(420, 594, QImage::Format_RGB32); // a small A4
+  page.fill(Qt::white);
+  const QRect frame = telegramPageFrame(page.rect());
+  QPainter painter(&page);
+  const int pages = paintTelegramPages(painter, page, frame, kTelegram, QFont("Courier New", 8), [] {});
+  painter.end();
+  EXPECT_EQ(pages, 1);
+  QRect ink;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      if (page.pixelColor(x, y) != Qt::white) {
+        ink |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_TRUE(frame.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+  EXPECT_LE(ink.left() - frame.left(), 2);
+  EXPECT_LE(ink.top() - frame.top(), 6);
+  EXPECT_GT(ink.height(), 20); // three lines
+  EXPECT_TRUE(page.save(zuftest::artifactPath("telegram-page.png")));
 }
 
 TEST_F(SendFixture, ScreenshotsOfTheThreeDestinations) {
