@@ -1,4 +1,5 @@
 #include "qt_app.h"
+#include "ui/processor_about_form.h"
 #include "ui/question_prompt.h"
 #include "ui/step_dialog_form.h"
 #include "ui/two_buttons_dialog_form.h"
@@ -233,6 +234,30 @@ TEST(StepDialog, ClosingDestroysTheStepsPanelsWithThem) {
     EXPECT_EQ(dialog.nextButton()->text(), "Закончить");
   }
   EXPECT_TRUE(panel.isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProcessorAboutForm, ClosesItselfOrAtAClickAndIsFreed) {
+  app();
+  QPointer<zuf::TProcessorAboutForm> timed = new zuf::TProcessorAboutForm(200);
+  timed->show();
+  EXPECT_EQ(timed->size(), QSize(400, 300));
+  EXPECT_EQ(timed->windowTitle(), "О программе");
+  EXPECT_TRUE(timed->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(timed->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(timed->versionLabel()->text(), "автономная версия 1.0");
+  EXPECT_TRUE(timed->versionLabel()->font().bold());
+  EXPECT_TRUE(timed->grab().save(zuftest::artifactPath("about.png")));
+  EXPECT_TRUE(zuftest::waitFor([&] { return timed.isNull(); }));
+
+  QPointer<zuf::TProcessorAboutForm> clicked = new zuf::TProcessorAboutForm();
+  clicked->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(clicked));
+  QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_TRUE(zuftest::waitFor([&] { return clicked.isNull(); }, 1000));
 }
 
 } // namespace
