@@ -28,6 +28,7 @@ struct GuardFrame {
   GuardFrame *prev;
 };
 __attribute__((tls_model("initial-exec"))) thread_local GuardFrame *tlFrame = nullptr;
+thread_local bool tlGuardedThread = false;
 
 struct State {
   bool installed = false;
@@ -243,12 +244,20 @@ void reportCaughtFault() {
 } // namespace
 
 bool runGuarded(void (*call)(void *), void *context) {
+  if (!tlGuardedThread) {
+    call(context); // only the thread that installed the handlers is guarded
+    return true;
+  }
   GuardFrame frame;
   frame.prev = tlFrame;
+  // Also when call throws: no frame of a finished guard may stay current.
+  struct Restore {
+    GuardFrame *prev;
+    ~Restore() { tlFrame = prev; }
+  } restore{frame.prev};
   if (sigsetjmp(frame.env, 0) == 0) {
     tlFrame = &frame;
     call(context);
-    tlFrame = frame.prev;
     return true;
   }
   tlFrame = frame.prev;
@@ -288,6 +297,7 @@ bool OsExceptionGuard::install(LogSink sink) {
     }
   }
   state.installed = true;
+  tlGuardedThread = true;
   return true;
 }
 
@@ -301,10 +311,15 @@ void OsExceptionGuard::uninstall() {
   sigaltstack(&state.previousAltStack, nullptr);
   state.installed = false;
   state.sink = nullptr;
+  tlGuardedThread = false;
 }
 
 bool OsExceptionGuard::installed() {
   return state.installed;
+}
+
+bool OsExceptionGuard::insideGuard() {
+  return tlFrame != nullptr;
 }
 
 std::optional<OsExceptionInfo> OsExceptionGuard::lastFault() {

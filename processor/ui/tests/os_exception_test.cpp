@@ -8,6 +8,7 @@
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <thread>
 
 using namespace zuf;
@@ -146,12 +147,34 @@ TEST_F(GuardFixture, TheInnermostGuardCatchesAndTheOuterGoesOn) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "OSException description begin"), 1);
 }
 
+TEST_F(GuardFixture, AnExceptionThroughTheGuardLeavesNoStaleGuard) {
+  EXPECT_FALSE(OsExceptionGuard::insideGuard());
+  EXPECT_TRUE(OsExceptionGuard::run([] { return OsExceptionGuard::insideGuard(); }, false));
+  EXPECT_THROW(OsExceptionGuard::run([]() -> int { throw std::runtime_error("x"); }, 0), std::runtime_error);
+  EXPECT_FALSE(OsExceptionGuard::insideGuard());
+  EXPECT_EQ(OsExceptionGuard::run(
+                [] {
+                  invalidWrite();
+                  return 1;
+                },
+                5),
+            5);
+}
+
 TEST(OsExceptionGuardDeath, FaultsOutsideAGuardStillEndTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         OsExceptionGuard::install([](const std::string &) {});
         invalidWrite();
+      },
+      ::testing::KilledBySignal(SIGSEGV), "");
+  // A guard on another thread than the installing one does not hold either.
+  EXPECT_EXIT(
+      {
+        OsExceptionGuard::install([](const std::string &) {});
+        std::thread other([] { OsExceptionGuard::run([] { return invalidRead(); }, 0); });
+        other.join();
       },
       ::testing::KilledBySignal(SIGSEGV), "");
 }

@@ -62,11 +62,15 @@ public:
   static bool install(LogSink sink);
   static void uninstall();
   static bool installed();
+  // True while guarded code runs on this thread.
+  static bool insideGuard();
   // The last fault reported (for tests and the curious).
   static std::optional<OsExceptionInfo> lastFault();
 
   // Runs f; when it faults, reports the fault and returns onFault instead.
   // Objects that f created on its stack are not destroyed after a fault.
+  // Only the thread that installed the handlers is guarded; elsewhere, and
+  // before install(), f simply runs.
   template <class F, class R> static R run(F &&f, R onFault) {
     struct Call {
       std::remove_reference_t<F> *f;
