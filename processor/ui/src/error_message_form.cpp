@@ -1,9 +1,9 @@
 #include "ui/error_message_form.h"
 
-#include <QGuiApplication>
+#include "ui/window_placement.h"
+
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace zuf {
@@ -39,10 +39,7 @@ QString TErrorMessageForm::message() const {
 }
 
 void TErrorMessageForm::showEvent(QShowEvent *event) {
-  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
-  }
+  centreOnScreen(*this);
   QDialog::showEvent(event);
 }
 

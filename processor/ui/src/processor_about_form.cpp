@@ -1,12 +1,12 @@
 #include "ui/processor_about_form.h"
 
-#include <QGuiApplication>
+#include "ui/window_placement.h"
+
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 
 namespace zuf {
@@ -60,10 +60,7 @@ TProcessorAboutForm::TProcessorAboutForm(int closeAfterMs, QWidget *parent)
 }
 
 void TProcessorAboutForm::showEvent(QShowEvent *event) {
-  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
-  }
+  centreOnScreen(*this);
   QWidget::showEvent(event);
 }
 

@@ -1,11 +1,10 @@
 #include "ui/step_dialog_form.h"
 
 #include "ui/question_prompt.h"
+#include "ui/window_placement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 namespace zuf {
 namespace {
@@ -102,10 +101,7 @@ void TStepDialogForm::showEvent(QShowEvent *event) {
     return;
   }
   shownOnce_ = true;
-  if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-  }
+  centreOnScreen(*this);
   if (current_ < 0 && stepCount() > 0) {
     moveToStep(0, false);
   }

@@ -163,20 +163,21 @@ TEST_F(GuardFixture, AnExceptionThroughTheGuardLeavesNoStaleGuard) {
 
 TEST(OsExceptionGuardDeath, FaultsOutsideAGuardStillEndTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
+  // (Killed by the signal; under a sanitizer, by its report.)
+  EXPECT_DEATH(
       {
         OsExceptionGuard::install([](const std::string &) {});
         invalidWrite();
       },
-      ::testing::KilledBySignal(SIGSEGV), "");
+      "");
   // A guard on another thread than the installing one does not hold either.
-  EXPECT_EXIT(
+  EXPECT_DEATH(
       {
         OsExceptionGuard::install([](const std::string &) {});
         std::thread other([] { OsExceptionGuard::run([] { return invalidRead(); }, 0); });
         other.join();
       },
-      ::testing::KilledBySignal(SIGSEGV), "");
+      "");
 }
 
 TEST(ErrorPostBox, TheLastTextPostedIsShownAtTheTick) {
