@@ -45,7 +45,8 @@ TEST(TwoButtonsDialog, LayoutFollowsTheMessageAndTheButtonCount) {
       EXPECT_TRUE(f.secondButton()->isDefault());
     }
   }
-  const TTwoButtonsDialogForm tall(nullptr, 300, "Нет", "Да", longText, "x");
+  TTwoButtonsDialogForm tall(nullptr, 300, "Нет", "Да", longText, "x");
+  EXPECT_TRUE(tall.grab().save(zuftest::artifactPath("question-box.png")));
   const TTwoButtonsDialogForm low(nullptr, 300, "Нет", "Да", "x", "x");
   EXPECT_GT(tall.height(), low.height() + 30);
 }
