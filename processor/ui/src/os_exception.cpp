@@ -76,6 +76,15 @@ void chainToPrevious(int sig, siginfo_t *info, void *context) {
   raise(sig);
 }
 
+// Raw stack words, redzones of a sanitized build included: read word by word,
+// outside the sanitizer's view.
+__attribute__((no_sanitize_address)) void copyStackWords(uintptr_t from, std::size_t count) {
+  const volatile uint64_t *words = reinterpret_cast<const volatile uint64_t *>(from);
+  for (std::size_t i = 0; i < count; ++i) {
+    capturedStack[i] = words[i];
+  }
+}
+
 void capture(int sig, const siginfo_t *si, const ucontext_t *uc) {
   const greg_t *g = uc->uc_mcontext.gregs;
   OsExceptionInfo &c = captured;
@@ -117,7 +126,7 @@ void capture(int sig, const siginfo_t *si, const ucontext_t *uc) {
     if (c.rsp >= state.stackLow && c.rsp < state.stackHigh) {
       const std::size_t available = (state.stackHigh - c.rsp) / sizeof(uint64_t);
       capturedWords = available < kReportedStackWords ? available : kReportedStackWords;
-      std::memcpy(capturedStack, reinterpret_cast<const void *>(c.rsp), capturedWords * sizeof(uint64_t));
+      copyStackWords(c.rsp, capturedWords);
       c.reachedStackBottom = available < kReportedStackWords;
     }
   }

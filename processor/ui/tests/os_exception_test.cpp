@@ -4,6 +4,7 @@
 #include "ui/timer_handler.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <csignal>
@@ -26,7 +27,8 @@ void invalidWrite() {
 int invalidRead() {
   return *reinterpret_cast<volatile int *>(badAddress + 8);
 }
-int divideByZero() {
+// The fault itself is the point here, not a sanitizer's report of it.
+__attribute__((no_sanitize_undefined)) int divideByZero() {
   return seven / zero;
 }
 
@@ -205,22 +207,38 @@ TEST(ErrorPostBox, TheLastTextPostedIsShownAtTheTick) {
   EXPECT_FALSE(window.isVisible());
 }
 
+// A widget whose own mouse handler makes an invalid access: only the guard
+// around event dispatch stands between it and the end of the program.
+class FaultyArea : public QWidget {
+public:
+  int presses = 0;
+  bool fault = true;
+
+protected:
+  void mousePressEvent(QMouseEvent *) override {
+    ++presses;
+    if (fault) {
+      invalidRead();
+    }
+  }
+};
+
 // A window whose button makes an invalid memory access, and another that still works.
 TEST_F(GuardFixture, InvalidAccessInAClickIsLoggedShownAndTheWindowStaysUsable) {
   zuftest::app();
   TErrorMessageForm errorWindow;
   TimerHandlerClass box(errorWindow);
-  QWidget window;
-  window.resize(300, 100);
-  auto *faulty = new QPushButton("Сбой", &window);
+  auto window = std::make_unique<QWidget>();
+  window->resize(300, 100);
+  auto *faulty = new QPushButton("Сбой", window.get());
   faulty->setGeometry(10, 10, 120, 30);
-  auto *fine = new QPushButton("Работает", &window);
+  auto *fine = new QPushButton("Работает", window.get());
   fine->setGeometry(150, 10, 120, 30);
   int clicks = 0;
-  QObject::connect(faulty, &QPushButton::clicked, [] { invalidWrite(); });
+  QObject::connect(faulty, &QPushButton::clicked, faulty, guardedSlot([] { invalidWrite(); }));
   QObject::connect(fine, &QPushButton::clicked, [&clicks] { ++clicks; });
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
   QTest::mouseClick(faulty, Qt::LeftButton);
   EXPECT_EQ(log.front(), "OSException description begin");
@@ -241,6 +259,23 @@ TEST_F(GuardFixture, InvalidAccessInAClickIsLoggedShownAndTheWindowStaysUsable) 
   EXPECT_EQ(std::count(log.begin(), log.end(), "OSException description begin"), 1);
   QTest::mouseClick(fine, Qt::LeftButton);
   EXPECT_EQ(clicks, 2);
+  window.reset(); // the window and its buttons go cleanly
+}
+
+TEST_F(GuardFixture, FaultInAnEventHandlerIsCaughtAroundTheDispatch) {
+  zuftest::app();
+  auto area = std::make_unique<FaultyArea>();
+  area->resize(100, 100);
+  area->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+  QTest::mouseClick(area.get(), Qt::LeftButton);
+  EXPECT_EQ(area->presses, 1);
+  EXPECT_TRUE(logHas("Access violation info:\n operation type : Read\n data address   : 18"));
+  area->fault = false;
+  QTest::mouseClick(area.get(), Qt::LeftButton);
+  EXPECT_EQ(area->presses, 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "OSException description begin"), 1);
+  area.reset();
 }
 
 } // namespace

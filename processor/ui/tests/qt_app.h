@@ -9,16 +9,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace zuftest {
 
-// The processor's own application object, so that every event runs under the fault guard.
+// The processor's own application object, so that every event runs under the
+// fault guard. It goes when the test run ends, while Qt's own globals are
+// still there (static destruction at exit would come too late).
 inline QApplication &app() {
   static int argc = 1;
   static char arg0[] = "processor_ui_tests";
   static char *argv[] = {arg0, nullptr};
-  // Never destroyed: at exit Qt's own globals may already be gone.
-  static auto *a = new zuf::TProcessorApplication(argc, argv);
+  static zuf::TProcessorApplication *a = [] {
+    struct Teardown : ::testing::Environment {
+      void TearDown() override { delete QCoreApplication::instance(); }
+    };
+    ::testing::AddGlobalTestEnvironment(new Teardown);
+    return new zuf::TProcessorApplication(argc, argv);
+  }();
   return *a;
 }
 

@@ -86,4 +86,20 @@ public:
   }
 };
 
+// A slot guarded on its own: a fault inside it is reported before the signal
+// machinery's frames are left. The guard around event dispatch catches the
+// rest, but a fault caught only there leaves the signal's sender and receiver
+// half-way through the emission. Connect handlers that run the engine's code
+// through it: connect(button, &QPushButton::clicked, this, guardedSlot([this] { … })).
+template <class F> auto guardedSlot(F f) {
+  return [f = std::move(f)]() {
+    OsExceptionGuard::run(
+        [&f] {
+          f();
+          return true;
+        },
+        false);
+  };
+}
+
 } // namespace zuf
