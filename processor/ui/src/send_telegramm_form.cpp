@@ -1,6 +1,7 @@
 #include "ui/send_telegramm_form.h"
 
 #include "platform/textfile.h"
+#include "ui/os_exception.h"
 #include "ui/question_prompt.h"
 #include "ui/telegram_printer.h"
 
@@ -87,8 +88,8 @@ TSendTelegrammForm::TSendTelegrammForm(platform::Prompt &prompt, LinesSource lin
     l->addWidget(font);
     l->addWidget(print_);
     l->addStretch();
-    connect(setup, &QPushButton::clicked, this, &TSendTelegrammForm::setupPrinter);
-    connect(font, &QPushButton::clicked, this, &TSendTelegrammForm::chooseFont);
+    connect(setup, &QPushButton::clicked, this, guardedSlot([this] { setupPrinter(); }));
+    connect(font, &QPushButton::clicked, this, guardedSlot([this] { chooseFont(); }));
   }
   filePanel_ = new QWidget(panel);
   {
@@ -101,9 +102,9 @@ TSendTelegrammForm::TSendTelegrammForm(platform::Prompt &prompt, LinesSource lin
   for (QWidget *w : {teletypePanel_, printerPanel_, filePanel_}) {
     layout->addWidget(w, 1);
   }
-  connect(send_, &QPushButton::clicked, this, &TSendTelegrammForm::sendToTeletype);
-  connect(print_, &QPushButton::clicked, this, &TSendTelegrammForm::printTelegramm);
-  connect(write_, &QPushButton::clicked, this, &TSendTelegrammForm::writeToFile);
+  connect(send_, &QPushButton::clicked, this, guardedSlot([this] { sendToTeletype(); }));
+  connect(print_, &QPushButton::clicked, this, guardedSlot([this] { printTelegramm(); }));
+  connect(write_, &QPushButton::clicked, this, guardedSlot([this] { writeToFile(); }));
 
   teletypeRadio_->setChecked(true);
   showDestination();

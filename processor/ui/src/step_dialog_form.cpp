@@ -1,5 +1,6 @@
 #include "ui/step_dialog_form.h"
 
+#include "ui/os_exception.h"
 #include "ui/question_prompt.h"
 #include "ui/window_placement.h"
 
@@ -27,8 +28,9 @@ TStepDialogForm::TStepDialogForm(platform::Prompt &prompt, QWidget *parent)
   next_->setGeometry(kDesignPanelWidth - kButtonGap - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
   setFixedSize(kDesignPanelWidth, buttonTop + kButtonHeight + kButtonGap);
   back_->setEnabled(false);
-  connect(back_, &QPushButton::clicked, this, &TStepDialogForm::goBack);
-  connect(next_, &QPushButton::clicked, this, &TStepDialogForm::goNext);
+  // The steps run the engine's code: a fault there is reported within the click.
+  connect(back_, &QPushButton::clicked, this, guardedSlot([this] { goBack(); }));
+  connect(next_, &QPushButton::clicked, this, guardedSlot([this] { goNext(); }));
 }
 
 TStepDialogForm::~TStepDialogForm() {
