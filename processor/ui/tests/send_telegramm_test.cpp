@@ -5,6 +5,7 @@
 #include "ui/kn4_headers_edit_form.h"
 #include "ui/processor_settings.h"
 #include "ui/send_telegramm_form.h"
+#include "ui/step_dialog_form.h"
 #include "ui/telegram_printer.h"
 #include "ui/teletype_link.h"
 
@@ -237,6 +238,42 @@ TEST_F(SendFixture, ScreenshotsOfTheThreeDestinations) {
     form->setDestination(d);
     EXPECT_TRUE(form->controlsPanel()->grab().save(zuftest::artifactPath(name)));
   }
+}
+
+// The send step as the last step of a step dialog, after a stand-in for the edit step.
+TEST_F(SendFixture, AsTheLastStepOfTheDialogItAsksBeforeFinishingUnsent) {
+  TStepDialogForm dialog(prompt);
+  auto edit = std::make_unique<AbstractDialogStep>();
+  edit->controlsPanel()->resize(500, 300);
+  dialog.addStep(std::move(edit));
+  auto send = std::make_unique<TSendTelegrammForm>(dialog.prompt(), [this] { return lines; });
+  TSendTelegrammForm *sendStep = send.get();
+  dialog.addStep(std::move(send));
+  dialog.show();
+  QTest::mouseClick(dialog.nextButton(), Qt::LeftButton);
+  ASSERT_EQ(dialog.currentStep(), 1);
+  EXPECT_EQ(dialog.nextButton()->text(), "Закончить");
+  EXPECT_EQ(dialog.stepsPanel()->size(), QSize(602, 393));
+  EXPECT_TRUE(sendStep->controlsPanel()->isVisible());
+  EXPECT_TRUE(dialog.grab().save(zuftest::artifactPath("step-dialog-send.png")));
+
+  prompt.answers = {PromptAnswer::No};
+  QTest::mouseClick(dialog.nextButton(), Qt::LeftButton);
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].caption, "Подтвердите...");
+  // Back never asks; forward again enters afresh.
+  QTest::mouseClick(dialog.backButton(), Qt::LeftButton);
+  EXPECT_EQ(dialog.currentStep(), 0);
+  EXPECT_EQ(prompt.asked.size(), 1u);
+  QTest::mouseClick(dialog.nextButton(), Qt::LeftButton);
+  sendStep->setFileChooser([&](QWidget *) { return QString::fromStdString((dir / "t.txt").string()); });
+  sendStep->setDestination(TSendTelegrammForm::Destination::File);
+  QTest::mouseClick(sendStep->writeButton(), Qt::LeftButton);
+  QTest::mouseClick(dialog.nextButton(), Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_TRUE(dialog.closingAllowed());
+  EXPECT_EQ(prompt.asked.size(), 1u);
 }
 
 TEST_F(SendFixture, HeaderEditorLoadsAndStoresTheFourTexts) {
