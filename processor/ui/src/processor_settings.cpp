@@ -1,0 +1,73 @@
+#include "ui/processor_settings.h"
+
+#include "platform/codepage.h"
+
+namespace zuf {
+namespace {
+using platform::registry::Hive;
+using platform::registry::Key;
+
+constexpr std::size_t kHeaderBuffer = 64 * 1024;
+
+int index(const Key *key, std::string_view name, int fallback) {
+  if (!key) {
+    return fallback;
+  }
+  const auto v = key->queryDword(name);
+  return v && *v <= 1 ? static_cast<int>(*v) : fallback;
+}
+
+} // namespace
+
+std::string processorKeyPath() {
+  return std::string(kProcessorKeyRoot) + std::string(kProcessorKeySub);
+}
+
+std::unique_ptr<Key> openProcessorKey() {
+  return Key::open(Hive::CurrentUser, processorKeyPath(), true);
+}
+
+TeletypeSettings loadTeletypeSettings() {
+  const auto key = openProcessorKey();
+  const TeletypeSettings fallback;
+  return {index(key.get(), "TeletypeComPortNumber", fallback.port),
+          index(key.get(), "TeletypeComPortBitRate", fallback.rate)};
+}
+
+bool storeTeletypeSettings(const TeletypeSettings &s) {
+  const auto key = openProcessorKey();
+  return key && key->setDword("TeletypeComPortNumber", static_cast<uint32_t>(s.port)) &&
+         key->setDword("TeletypeComPortBitRate", static_cast<uint32_t>(s.rate));
+}
+
+std::string headerValueName(int part) {
+  return std::string("KN4Part") + static_cast<char>('A' + part) + "HeaderEdit";
+}
+
+std::string loadHeaderText(int part) {
+  const auto key = openProcessorKey();
+  if (!key) {
+    return {};
+  }
+  return key->queryString(headerValueName(part), kHeaderBuffer).value_or(std::string());
+}
+
+bool storeHeaderText(int part, std::string_view text) {
+  const auto key = openProcessorKey();
+  if (!key) {
+    return false;
+  }
+  if (text.find_first_of("\r\n") == std::string_view::npos) {
+    return key->setString(headerValueName(part), text);
+  }
+  // A quoted string in the hive file cannot hold a line end, so a multi-line
+  // text goes in the hex form; the second terminator is what selects it, and
+  // readers stop at the first.
+  const std::string ansi = platform::utf8ToCp1251(text);
+  platform::registry::Value v{platform::registry::kString, {ansi.begin(), ansi.end()}};
+  v.data.push_back(0);
+  v.data.push_back(0);
+  return key->set(headerValueName(part), v);
+}
+
+} // namespace zuf
