@@ -13,7 +13,8 @@ std::string utf16leToUtf8(std::string_view bytes) {
   std::string out;
   std::size_t i = 0;
   auto unit = [&](std::size_t at) {
-    return static_cast<char16_t>(static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8));
+    return static_cast<char16_t>(static_cast<uint8_t>(bytes[at]) |
+                                 (static_cast<uint8_t>(bytes[at + 1]) << 8));
   };
   while (i + 1 < bytes.size()) {
     char32_t cp = unit(i);
@@ -64,7 +65,8 @@ std::vector<std::string> logicalLines(const std::string &text) {
       line = first == std::string::npos ? std::string() : line.substr(first);
     }
     // Only hex data is continued over lines; a string value ends with its quote.
-    const bool more = !line.empty() && line.back() == '\\' && (current + line).find("=hex") != std::string::npos;
+    const bool more =
+        !line.empty() && line.back() == '\\' && (current + line).find("=hex") != std::string::npos;
     if (more) {
       line.pop_back();
       current += line;
@@ -160,8 +162,9 @@ bool parseData(const std::string &text, std::size_t pos, Value &value, bool &del
       return false;
     }
     const auto v = static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
-    value = Value{kDword, {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                           static_cast<uint8_t>(v >> 24)}};
+    value = Value{kDword,
+                  {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                   static_cast<uint8_t>(v >> 24)}};
     return true;
   }
   uint32_t type = kBinary;
@@ -311,16 +314,20 @@ std::string serialize(const Document &doc) {
       }
       out += '=';
       const auto &d = nv.value.data;
+      // A quoted string cannot hold a line end or a zero; such values keep their bytes as hex.
       const bool plainString = nv.value.type == kString && !d.empty() && d.back() == 0 &&
-                               std::find(d.begin(), d.end() - 1, uint8_t{0}) == d.end() - 1;
+                               std::find_if(d.begin(), d.end() - 1, [](uint8_t b) {
+                                 return b == 0 || b == '\r' || b == '\n';
+                               }) == d.end() - 1;
       if (plainString) {
         out += '"';
         escapeInto(out, cp1251ToUtf8(std::string(d.begin(), d.end() - 1)));
         out += '"';
       } else if (nv.value.type == kDword && d.size() == 4) {
         char buf[16];
-        std::snprintf(buf, sizeof buf, "dword:%08x",
-                      static_cast<unsigned>(d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<uint32_t>(d[3]) << 24)));
+        std::snprintf(
+            buf, sizeof buf, "dword:%08x",
+            static_cast<unsigned>(d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<uint32_t>(d[3]) << 24)));
         out += buf;
       } else {
         if (nv.value.type == kBinary) {

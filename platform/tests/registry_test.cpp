@@ -110,6 +110,16 @@ TEST_F(RegistryTest, WritesKeepOrderTypesAndOtherKeys) {
   EXPECT_FALSE(std::filesystem::exists(dir / "HKEY_LOCAL_MACHINE.reg.tmp"));
 }
 
+TEST_F(RegistryTest, MultiLineStringsSurviveAWriteAndARead) {
+  auto key = reg::Key::open(reg::Hive::CurrentUser, "SOFTWARE\\P", true);
+  ASSERT_NE(key, nullptr);
+  ASSERT_TRUE(key->setString("Head", "ЗЦЗЦ 1\r\nTTAA"));
+  ASSERT_TRUE(key->setString("After", "x"));
+  auto again = reg::Key::open(reg::Hive::CurrentUser, "SOFTWARE\\P");
+  EXPECT_EQ(again->queryString("Head", 128), "ЗЦЗЦ 1\r\nTTAA");
+  EXPECT_EQ(again->queryString("After", 128), "x");
+}
+
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
   auto key = reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv", true);
   ASSERT_NE(key, nullptr);
