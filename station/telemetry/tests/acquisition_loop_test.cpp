@@ -142,6 +142,29 @@ TEST_F(LoopWithSim, QueuedZoneCommandsKeepTheZone) {
   EXPECT_EQ(state.NearZone, 1);
 }
 
+class FarSondeWithSim : public LoopWithSim {
+protected:
+  // Straight ahead, 130 km out: beyond what the coarse count holds.
+  FarSondeWithSim() : LoopWithSim({"--sonde", "130,0,0.5"}) {}
+};
+
+TEST_F(FarSondeWithSim, StatusBit7AndTheSwitchToTheFarZone) {
+  state.AutoZoneSwitch = 1;
+  ASSERT_TRUE(loop.start());
+  ASSERT_NO_FATAL_FAILURE(runCycles(4));
+  ASSERT_TRUE(loop.stop());
+  EXPECT_NEAR(state.Range.get(), 130.0, 0.015);
+  EXPECT_EQ(state.NearZone, 0);
+  EXPECT_EQ(state.AutoDrive, 1);
+  const auto lines = rawLines(loop.rawFilePath());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "D\t0\t7\t9\t80") << "5.5 km past 124.5: 7 fine and 9 coarse counts";
+  sim.stop();
+  const std::string trace = readBytes(sim.trace());
+  EXPECT_NE(trace.find("MSP   <- 22 B1"), std::string::npos);
+  EXPECT_NE(trace.find("MPP   <- 52 08"), std::string::npos);
+}
+
 class FlipOverWithSim : public LoopWithSim {
 protected:
   // The antenna has turned 18001 codes (324 degrees) round.

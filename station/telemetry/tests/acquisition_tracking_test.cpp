@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 
 using namespace telemetry;
 using namespace std::chrono_literals;
@@ -41,6 +43,26 @@ std::vector<Truth> readTruth(const std::filesystem::path &path) {
 double monotonicSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// Notes when each cycle ends.
+class CycleClock : public CountingObserver {
+public:
+  void phaseDone(int phase) override {
+    CountingObserver::phaseDone(phase);
+    if (phase == 3) {
+      std::lock_guard lock(mutex_);
+      ends_.push_back(monotonicSeconds());
+    }
+  }
+  std::vector<double> ends() const {
+    std::lock_guard lock(mutex_);
+    return ends_;
+  }
+
+private:
+  mutable std::mutex mutex_;
+  std::vector<double> ends_;
+};
 
 struct Sample {
   double mono;
@@ -91,7 +113,7 @@ TEST(AcquisitionTracking, FollowsTheSondeThroughTenMinutesOfAscent) {
   }
 
   MeasurementState state;
-  CountingObserver observer;
+  CycleClock observer;
   AcquisitionLoop loop(link, state, observer);
   loop.setSettings(fastSettings(work.path()));
   state.AutoZoneSwitch = 1;
@@ -109,7 +131,6 @@ TEST(AcquisitionTracking, FollowsTheSondeThroughTenMinutesOfAscent) {
                        state.ElevationCode * kDegreesPerCode, range * 1000,
                        sondeHeightKm(range, state.Elevation.get()) * 1000, ch.Temperature, ch.Humidity});
   }
-  const double cycleSeconds = (monotonicSeconds() - released) / double(std::max(1L, loop.cycles()));
   ASSERT_TRUE(loop.stop());
   EXPECT_EQ(state.NearZone, 0) << "switched to the far zone beyond 1 km";
   sim.stop();
@@ -129,12 +150,18 @@ TEST(AcquisitionTracking, FollowsTheSondeThroughTenMinutesOfAscent) {
        [](const Sample &s, const Truth &t) { return std::abs(s.temperature - t.temperature); }},
       {"humidity", 3.0, [](const Sample &s, const Truth &t) { return std::abs(s.humidity - t.humidity); }},
   };
-  const double window = kFilterCycles * cycleSeconds + 0.05;
+  const std::vector<double> ends = observer.ends();
   double firstChecked = 0, lastChecked = 0;
   int checked = 0;
   auto from = truth.begin();
   for (const Sample &s : samples) {
-    while (from != truth.end() && from->mono < s.mono - window) {
+    const size_t done = size_t(std::upper_bound(ends.begin(), ends.end(), s.mono) - ends.begin());
+    if (done <= kFilterCycles) {
+      continue;
+    }
+    // The truth file has a line every 20 ms.
+    const double windowStart = ends[done - 1 - kFilterCycles] - 0.05;
+    while (from != truth.end() && from->mono < windowStart) {
       ++from;
     }
     if (from == truth.end() || from->flight < kSettled) {
