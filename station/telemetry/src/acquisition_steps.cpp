@@ -87,9 +87,15 @@ void AcquisitionSteps::telemetryLost() {
   });
 }
 
-void AcquisitionSteps::retune() {
-  (void)link_.tuneReceiver(uint16_t(channelTuningCode(channel_)), 0x40);
-  observer_.receiverTuned(channelDisplayNumber(channel_));
+int AcquisitionSteps::takeBestChannel(int best) {
+  state_.BestChannel = best;
+  const int search = state_.ChannelSearch;
+  if (search) {
+    channel_ = best;
+    (void)link_.tuneReceiver(uint16_t(channelTuningCode(channel_)), 0x40);
+    observer_.receiverTuned(channelDisplayNumber(channel_));
+  }
+  return search;
 }
 
 void AcquisitionSteps::afcLevels(const std::array<uint16_t, 4> &levels) {
@@ -104,12 +110,7 @@ void AcquisitionSteps::afcLevels(const std::array<uint16_t, 4> &levels) {
   }
   sweep_ = kSweepFirst;
   const int best = strongestChannel(swept);
-  state_.BestChannel = best;
-  const int search = state_.ChannelSearch;
-  if (search) {
-    channel_ = best;
-    retune();
-  }
+  const int search = takeBestChannel(best);
   observer_.transceiverRefresh();
   raw_.write(sweepLine(state_.secondsSinceFlightStart(), best, channel_, search));
 }
@@ -127,15 +128,10 @@ void AcquisitionSteps::receiver(const std::optional<ReceiverStateBytes> &polled,
   }
   const ReceiverStateBytes rs = state_.ReceiverState.get();
   const int best = strongestChannel(rs);
-  state_.BestChannel = best;
-  const int search = state_.ChannelSearch;
-  if (search) {
-    channel_ = best;
-    retune();
-    if (settings_.ReceiverType != 1 && state_.SenderFollow) {
-      (void)link_.setTransmitterFrequency(transmitterKilohertz(channel_, settings_.DeviationSenderFreq));
-      observer_.transmitterTuned(channelMegahertz(channel_));
-    }
+  const int search = takeBestChannel(best);
+  if (search && settings_.ReceiverType != 1 && state_.SenderFollow) {
+    (void)link_.setTransmitterFrequency(transmitterKilohertz(channel_, settings_.DeviationSenderFreq));
+    observer_.transmitterTuned(channelMegahertz(channel_));
   }
   observer_.transceiverRefresh();
   raw_.write(receiverLine(state_.secondsSinceFlightStart(), rs[4], best, channel_, search));

@@ -1,5 +1,6 @@
 // The loop's arithmetic: range, angle window and normalisation, drive offsets,
 // smoothing, channel choice, the raw file's line texts.
+#include "range_record.h"
 #include "telemetry/acquisition_math.h"
 #include "telemetry/raw_data_file.h"
 
@@ -11,15 +12,6 @@ using namespace telemetry;
 
 namespace {
 
-RangeRecordBytes record(uint8_t status, uint8_t coarse, uint16_t fine) {
-  RangeRecordBytes r{};
-  r[0] = status;
-  r[1] = coarse;
-  r[4] = uint8_t(fine & 0xFF);
-  r[5] = uint8_t(fine >> 8);
-  return r;
-}
-
 TEST(AcquisitionMath, RangeFromRecord) {
   struct Case {
     const char *name;
@@ -28,12 +20,12 @@ TEST(AcquisitionMath, RangeFromRecord) {
     double km;
   };
   const Case cases[] = {
-      {"fine and coarse", record(0, 10, 100), 0, (100 + 400) * 0.015},
-      {"shift in metres", record(0, 10, 100), -500, (100 + 400) * 0.015 - 0.5},
-      {"status bit 7 adds 124.5 km", record(0x80, 10, 100), 0, 7.5 + 124.5},
-      {"below the minimum", record(0, 0, 1), 0, 0.03},
-      {"negative after the shift", record(0, 0, 8), -500, 0.03},
-      {"low status bits do not count", record(0x03, 1, 0), 0, 0.6},
+      {"fine and coarse", rangeRecord(0, 10, 100), 0, (100 + 400) * 0.015},
+      {"shift in metres", rangeRecord(0, 10, 100), -500, (100 + 400) * 0.015 - 0.5},
+      {"status bit 7 adds 124.5 km", rangeRecord(0x80, 10, 100), 0, 7.5 + 124.5},
+      {"below the minimum", rangeRecord(0, 0, 1), 0, 0.03},
+      {"negative after the shift", rangeRecord(0, 0, 8), -500, 0.03},
+      {"low status bits do not count", rangeRecord(0x03, 1, 0), 0, 0.6},
   };
   for (const auto &c : cases) {
     EXPECT_DOUBLE_EQ(rangeFromRecord(c.r, c.shift), c.km) << c.name;

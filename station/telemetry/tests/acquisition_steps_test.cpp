@@ -1,6 +1,7 @@
 // The loop's work on each reading, fed directly. The link stays closed, so
 // every command it would send fails at once with 4 (as with the complex off).
 #include "platform/tick.h"
+#include "range_record.h"
 #include "telemetry/acquisition_steps.h"
 #include "testing/tempdir.h"
 
@@ -47,20 +48,12 @@ protected:
   AcquisitionSteps steps{link, state, raw, observer};
 };
 
-RangeRecordBytes rangeRecord(uint8_t status, uint8_t coarse, uint16_t fine) {
-  RangeRecordBytes r{};
-  r[0] = status;
-  r[1] = coarse;
-  r[4] = uint8_t(fine & 0xFF);
-  r[5] = uint8_t(fine >> 8);
-  r[50] = 0xAB;
-  return r;
-}
-
 TEST_F(Steps, RangeLinesFilterAndStatus) {
   // The filter needs three samples before it gives anything but 0.
+  RangeRecordBytes record = rangeRecord(0x80, 2, 20);
+  record[50] = 0xAB; // an echo sample, kept with the record
   for (int i = 0; i < 3; ++i) {
-    steps.range(rangeRecord(0x80, 2, 20));
+    steps.range(record);
   }
   EXPECT_DOUBLE_EQ(state.Range.get(), (20 + 80) * 0.015 + 124.5);
   EXPECT_EQ(state.RangeStatus, 0);

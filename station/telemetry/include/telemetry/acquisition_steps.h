@@ -54,7 +54,9 @@ public:
 
 private:
   bool near() const { return state_.NearZone.load() != 0; }
-  void retune();
+  // BestChannel, and with the channel search on the receiver retuned to it.
+  // Returns ChannelSearch as it was read.
+  int takeBestChannel(int best);
   void addDrive(const DriveOffsets &d);
 
   SerialLink &link_;
