@@ -78,7 +78,9 @@ TEST_F(LoopWithSim, RawFileMatchesTheGoldenLines) {
     EXPECT_TRUE(std::regex_match(lines[i], kind)) << lines[i];
   }
   const long cycles = loop.cycles();
-  EXPECT_EQ(linesOfKind(lines, 'D'), cycles);
+  // A stop may come after the range phase of an unfinished cycle.
+  EXPECT_GE(linesOfKind(lines, 'D'), cycles);
+  EXPECT_LE(linesOfKind(lines, 'D'), cycles + 1);
   EXPECT_EQ(linesOfKind(lines, 'F'), cycles);
 
   // Notifications: modules once per cycle, the parameter window after every
@@ -86,7 +88,7 @@ TEST_F(LoopWithSim, RawFileMatchesTheGoldenLines) {
   EXPECT_GE(observer.count("modules"), cycles);
   EXPECT_GE(observer.count("phase0"), cycles);
   EXPECT_EQ(observer.count("phase3"), cycles);
-  EXPECT_EQ(observer.count("range"), cycles);
+  EXPECT_EQ(observer.count("range"), linesOfKind(lines, 'D'));
   EXPECT_EQ(observer.count("transceiver"), cycles);
   EXPECT_EQ(observer.count("tuned1957"), cycles) << "the sonde sends on channel 7";
 
