@@ -31,6 +31,52 @@ double wrapCodes(double d) {
 
 RadarComplex::RadarComplex(const SondeSource &sonde, SondeCalibration cal) : sonde_(sonde), cal_(cal) {}
 
+void RadarComplex::setAntenna(double azimuthCode, double elevationCode) {
+  azCode_ = azTarget_ = azimuthCode;
+  elCode_ = elTarget_ = elevationCode;
+}
+
+RadarComplex::PointingError RadarComplex::pointingError(const SondeView &s) const {
+  // Beyond the zenith the antenna looks backwards over its head: the codes
+  // that see the sonde are half a turn round and mirrored in elevation.
+  const bool over = elCode_ > 5000;
+  double azimuth = s.azimuthDeg / kDegPerCode;
+  double elevation = s.elevationDeg / kDegPerCode;
+  if (over) {
+    azimuth += 10000;
+    elevation = 10000 - elevation;
+  }
+  const double lookElevation = (over ? 10000 - elCode_ : elCode_) * kDegPerCode * M_PI / 180.0;
+  // An azimuth step moves the beam across the sky by the cosine of its elevation.
+  return {wrapCodes(azimuth - azCode_) * std::cos(lookElevation), elevation - elCode_};
+}
+
+double RadarComplex::beamGain(const SondeView &s) const {
+  const PointingError e = pointingError(s);
+  const double width = nearZone_ ? kNearBeamCodes : kFarBeamCodes;
+  return std::exp(-(e.across * e.across + e.along * e.along) / (2 * width * width));
+}
+
+std::array<uint16_t, 4> RadarComplex::trackingSignals(const SondeView &s) const {
+  PointingError e = pointingError(s);
+  // The feed turns over with the dish: beyond the zenith its left and right
+  // lobes face the other way round against the azimuth drive.
+  if (elCode_ > 5000) {
+    e.across = -e.across;
+  }
+  const double width = nearZone_ ? kNearBeamCodes : kFarBeamCodes;
+  const double squint = width / 2;
+  const double strength = 20000.0 / (1.0 + s.rangeKm / 50.0);
+  constexpr double kNoiseFloor = 40.0;
+  auto lobe = [&](double across, double along) {
+    const double g = std::exp(-(across * across + along * along) / (2 * width * width));
+    return uint16_t(std::lround(std::min(65535.0, kNoiseFloor + strength * g)));
+  };
+  // S1 right, S2 down, S3 left, S4 up: the pairs' differences point the drive.
+  return {lobe(e.across - squint, e.along), lobe(e.across, e.along + squint),
+          lobe(e.across + squint, e.along), lobe(e.across, e.along - squint)};
+}
+
 uint16_t RadarComplex::driveParameter(uint16_t p) const {
   auto it = driveParams_.find(p);
   return it == driveParams_.end() ? 0 : it->second;
@@ -89,15 +135,21 @@ std::optional<Bytes> RadarComplex::rangeFinder(const Bytes &req, double t) {
       km -= 124.5;
     }
     const int units = static_cast<int>(std::lround(km / 0.015));
+    // The sonde's answer comes back through the beam; far off the axis there
+    // is nothing to lock on, which the range finder shows in status bit 0.
+    const double echo = beamGain(s) / (1.0 + s.rangeKm / 50.0);
+    if (echo < 0.01) {
+      status |= 0x01;
+    }
     b[4] = status;
     const int coarse = std::min(units / 40, 255);
     b[5] = uint8_t(coarse);
-    put16(b, 6, 1200);
+    put16(b, 6, int(std::lround(1000 * echo)));
     put16(b, 8, units - 40 * coarse);
-    // One hundred echo samples with the sonde's echo in the middle.
+    // One hundred echo samples, the range gate centred on the sonde's echo.
     for (int i = 0; i < 100; ++i) {
       const double d = (i - 50) / 4.0;
-      b[10 + i] = uint8_t(10 + 200 * std::exp(-d * d));
+      b[10 + i] = uint8_t(10 + std::lround(200 * echo * std::exp(-d * d)));
     }
     return b;
   }
@@ -113,28 +165,12 @@ std::optional<Bytes> RadarComplex::rangeFinder(const Bytes &req, double t) {
 std::optional<Bytes> RadarComplex::tracking(const Bytes &req, double t) {
   if (req.size() == 2 && req[0] == 0x25 && req[1] == 0x21) {
     Bytes b = head(kMsp, req, 16);
-    const SondeView s = sonde_.at(t);
-    // Where the antenna looks; beyond the zenith it looks backwards.
-    double az = azCode_, el = elCode_;
-    bool flipped = el > 5000;
-    if (flipped) {
-      az += 10000;
-      el = 10000 - el;
-    }
-    const double dAz = wrapCodes(s.azimuthDeg / kDegPerCode - az) * std::cos(s.elevationDeg * M_PI / 180.0);
-    const double dEl = s.elevationDeg / kDegPerCode - el;
-    double rAz = std::clamp(dAz / 300.0, -0.9, 0.9);
-    const double rEl = std::clamp(dEl / 300.0, -0.9, 0.9);
-    if (flipped) {
-      rAz = -rAz;
-    }
-    const double base = 20000.0 / (1.0 + s.rangeKm / 50.0);
+    const auto signals = trackingSignals(sonde_.at(t));
     b[4] = uint8_t(trackingMode_);
     b[5] = nearZone_ ? 1 : 0;
-    put16(b, 8, int(base * (1 + rAz)));  // S1
-    put16(b, 10, int(base * (1 - rEl))); // S2
-    put16(b, 12, int(base * (1 - rAz))); // S3
-    put16(b, 14, int(base * (1 + rEl))); // S4
+    for (size_t i = 0; i < 4; ++i) {
+      put16(b, 8 + 2 * i, signals[i]);
+    }
     return b;
   }
   if (req.size() == 6 && req[0] == 0x41 && req[1] == 0x04) {
@@ -186,7 +222,8 @@ std::optional<Bytes> RadarComplex::angles(const Bytes &req) {
 
 int RadarComplex::channelLevel(int channel, const SondeView &s) const {
   const double d = channel - s.channel;
-  const double strength = 200.0 / (1.0 + s.rangeKm / 30.0);
+  // The sonde is heard through the beam; off the axis only the noise is left.
+  const double strength = 200.0 * std::max(beamGain(s), 0.05) / (1.0 + s.rangeKm / 30.0);
   return int(20 + strength * std::exp(-d * d / 2.0));
 }
 

@@ -2,6 +2,7 @@
 #include "sonde.h"
 #include "wire.h"
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,8 +33,28 @@ public:
   int afcMode() const { return afcMode_; }
   std::pair<uint8_t, uint8_t> rangeWindow() const { return {rangeWindow_[0], rangeWindow_[1]}; }
 
+  // Points the antenna at these codes at once (the state at power-on).
+  void setAntenna(double azimuthCode, double elevationCode);
+
   // Drive slew limit in angle codes per second.
   static constexpr double kSlewCodesPerSecond = 2000.0;
+  // Width (one standard deviation of the beam's gain) in angle codes: a
+  // narrow beam in the far zone, the wide aerial of the near zone.
+  static constexpr double kFarBeamCodes = 150.0;
+  static constexpr double kNearBeamCodes = 1500.0;
+
+  // Where the sonde is against the antenna's axis, in angle codes on the sky:
+  // `across` in the direction a growing azimuth code moves the beam, `along`
+  // in the direction a growing elevation code moves it.
+  struct PointingError {
+    double across = 0;
+    double along = 0;
+  };
+  PointingError pointingError(const SondeView &s) const;
+  // Gain of the beam towards the sonde, 1 on the axis.
+  double beamGain(const SondeView &s) const;
+  // Tracking signals S1..S4 of the four squinted lobes.
+  std::array<uint16_t, 4> trackingSignals(const SondeView &s) const;
 
 private:
   void advance(double t);

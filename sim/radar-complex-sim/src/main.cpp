@@ -54,7 +54,10 @@ const char *kUsage = "usage: radar-complex-sim --link DIR [options]\n"
                      "  --speed FACTOR      simulated flight seconds per second (default 1)\n"
                      "  --launch-after S    release the balloon S seconds after the start (default 0);\n"
                      "                      SIGUSR1 releases it at once\n"
-                     "  --station-height M  height of the radar above sea level (default 0)\n";
+                     "  --station-height M  height of the radar above sea level (default 0)\n"
+                     "  --sonde R,AZ,EL     without --flight: the sonde stands at R km, AZ and EL degrees\n"
+                     "  --antenna AZ,EL     the antenna's angle codes at start (default 0,0)\n"
+                     "  --truth FILE        write where the sonde really is, every 20 ms, to FILE\n";
 
 bool probability(const std::string &text, double &out) {
   char *end = nullptr;
@@ -86,6 +89,20 @@ bool calibration(const std::string &text, radarsim::SondeCalibration &cal) {
   return true;
 }
 
+bool numbers(const std::string &text, size_t count, std::vector<double> &v) {
+  v.clear();
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    char *end = nullptr;
+    v.push_back(std::strtod(item.c_str(), &end));
+    if (item.empty() || *end != '\0' || !std::isfinite(v.back())) {
+      return false;
+    }
+  }
+  return v.size() == count;
+}
+
 bool positive(const std::string &text, double &out) {
   char *end = nullptr;
   out = std::strtod(text.c_str(), &end);
@@ -98,6 +115,7 @@ int main(int argc, char **argv) {
   radarsim::SimConfig config;
   std::optional<flightmodel::AtmosphereKind> flight;
   double speed = 1.0, launchAfter = 0.0, stationHeight = 0.0;
+  std::optional<radarsim::SondeView> standing;
   std::vector<std::string> args(argv + 1, argv + argc);
   auto fail = [](const std::string &why) {
     std::cerr << "radar-complex-sim: " << why << "\n" << kUsage;
@@ -166,6 +184,25 @@ int main(int argc, char **argv) {
       if (!positive(v, stationHeight) || stationHeight > 5000) {
         return fail("bad station height " + v);
       }
+    } else if (a == "--sonde") {
+      std::vector<double> x;
+      if (!numbers(v, 3, x) || x[0] < 0 || x[0] > 500 || x[2] < -90 || x[2] > 90) {
+        return fail("--sonde needs R,AZ,EL: km 0-500, degrees, elevation -90 to 90");
+      }
+      radarsim::SondeView view = radarsim::LaunchPointSonde().at(0);
+      view.rangeKm = x[0];
+      view.azimuthDeg = std::fmod(std::fmod(x[1], 360.0) + 360.0, 360.0);
+      view.elevationDeg = x[2];
+      view.heightM = 1000 * x[0] * std::sin(x[2] * M_PI / 180.0);
+      standing = view;
+    } else if (a == "--antenna") {
+      std::vector<double> x;
+      if (!numbers(v, 2, x) || std::abs(x[0]) > 32000 || x[1] < -500 || x[1] > 10500) {
+        return fail("--antenna needs AZ,EL angle codes (azimuth within 32000, elevation -500 to 10500)");
+      }
+      config.antenna = std::make_pair(x[0], x[1]);
+    } else if (a == "--truth") {
+      config.truthPath = v;
     } else if (a == "--trace") {
       config.tracePath = v;
     } else if (a == "--calib") {
@@ -202,7 +239,8 @@ int main(int argc, char **argv) {
     settings.burstHeight = std::max(settings.burstHeight, stationHeight + 1000.0);
     sonde = std::make_unique<radarsim::FlightSonde>(settings, speed, launchAfter);
   } else {
-    sonde = std::make_unique<radarsim::LaunchPointSonde>();
+    sonde = standing ? std::make_unique<radarsim::LaunchPointSonde>(*standing)
+                     : std::make_unique<radarsim::LaunchPointSonde>();
   }
   radarsim::Simulator sim(config, *sonde);
   std::string error;

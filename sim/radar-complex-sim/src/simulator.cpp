@@ -72,11 +72,18 @@ int moduleAddressOf(const std::string &text) {
 Simulator::Simulator(SimConfig config, SondeSource &sonde)
     : config_(std::move(config)), sonde_(sonde), complex_(sonde, config_.calibration),
       faults_(config_.faults, config_.seed), start_(Clock::now()),
-      byteTime_(std::chrono::nanoseconds(10'000'000'000LL / std::max(1, config_.baud))) {}
+      byteTime_(std::chrono::nanoseconds(10'000'000'000LL / std::max(1, config_.baud))) {
+  if (config_.antenna) {
+    complex_.setAntenna(config_.antenna->first, config_.antenna->second);
+  }
+}
 
 Simulator::~Simulator() {
   if (trace_) {
     std::fclose(trace_);
+  }
+  if (truth_) {
+    std::fclose(truth_);
   }
 }
 
@@ -87,6 +94,16 @@ bool Simulator::start(std::string &error) {
       error = "cannot write the trace " + config_.tracePath;
       return false;
     }
+  }
+  if (!config_.truthPath.empty()) {
+    truth_ = std::fopen(config_.truthPath.c_str(), "w");
+    if (!truth_) {
+      error = "cannot write the truth " + config_.truthPath;
+      return false;
+    }
+    std::fprintf(truth_, "# monotonic_s\tflight_s\trange_m\tazimuth_deg\televation_deg\theight_m\t"
+                         "temperature_C\thumidity_pct\tantenna_az_code\tantenna_el_code\n");
+    std::fflush(truth_);
   }
   return data_.create(config_.linkDir / "data", error) &&
          selector_.create(config_.linkDir / "selector", error);
@@ -112,6 +129,20 @@ void Simulator::trace(const char *direction, const Bytes &bytes, const std::stri
   std::fprintf(trace_, "%10.3f %-5s %s %s%s\n", now(), tag.c_str(), direction, hex(bytes).c_str(),
                note.c_str());
   std::fflush(trace_);
+}
+
+void Simulator::writeTruth() {
+  const Clock::time_point now = Clock::now();
+  if (!truth_ || now - lastTruth_ < std::chrono::milliseconds(20)) {
+    return;
+  }
+  lastTruth_ = now;
+  const SondeView s = sonde_.at(this->now());
+  std::fprintf(truth_, "%.6f\t%.3f\t%.2f\t%.5f\t%.5f\t%.2f\t%.3f\t%.3f\t%.1f\t%.1f\n",
+               std::chrono::duration<double>(now.time_since_epoch()).count(), s.flightSeconds,
+               s.rangeKm * 1000, s.azimuthDeg, s.elevationDeg, s.heightM, s.temperatureC, s.humidityPct,
+               complex_.azimuthCode(), complex_.elevationCode());
+  std::fflush(truth_);
 }
 
 void Simulator::drainSelector() {
@@ -190,6 +221,7 @@ void Simulator::handle(const RequestAssembler::Request &request, Clock::time_poi
     return;
   }
   auto reply = complex_.reply(address_, request.data, now());
+  writeTruth();
   if (!reply) {
     trace("--", {}, "no reply to this request");
     return;

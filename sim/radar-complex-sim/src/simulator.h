@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -20,7 +21,11 @@ struct SimConfig {
   std::set<uint8_t> silent; // module addresses that never answer
   FaultOptions faults;
   std::string tracePath;
+  // The truth: where the sonde really is and what it measures, one line
+  // every 20 ms of requests, stamped with the monotonic clock.
+  std::string truthPath;
   SondeCalibration calibration;
+  std::optional<std::pair<double, double>> antenna; // azimuth and elevation codes at start
 };
 
 // The line side of the radar complex: reads requests from the data line,
@@ -44,6 +49,7 @@ private:
   void send(const Bytes &wire);
   double now() const;
   void trace(const char *direction, const Bytes &bytes, const std::string &note);
+  void writeTruth();
 
   SimConfig config_;
   SondeSource &sonde_;
@@ -57,6 +63,8 @@ private:
   Clock::time_point start_;
   std::chrono::nanoseconds byteTime_;
   std::FILE *trace_ = nullptr;
+  std::FILE *truth_ = nullptr;
+  Clock::time_point lastTruth_{};
 };
 
 // The name used in traces and on the command line (Latin), or empty.

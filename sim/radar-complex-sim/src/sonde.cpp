@@ -5,15 +5,18 @@
 
 namespace radarsim {
 
+LaunchPointSonde::LaunchPointSonde() {
+  view_.rangeKm = 0.12;
+  view_.azimuthDeg = 35.0;
+  view_.elevationDeg = 1.5;
+  view_.temperatureC = 15.0;
+  view_.humidityPct = 65.0;
+  view_.channel = 7;
+  view_.heightM = 120.0 * std::sin(1.5 * M_PI / 180.0);
+}
+
 SondeView LaunchPointSonde::at(double) const {
-  SondeView v;
-  v.rangeKm = 0.12;
-  v.azimuthDeg = 35.0;
-  v.elevationDeg = 1.5;
-  v.temperatureC = 15.0;
-  v.humidityPct = 65.0;
-  v.channel = 7;
-  return v;
+  return view_;
 }
 
 FlightSonde::FlightSonde(const flightmodel::FlightSettings &settings, double speed, double releaseAfter)
@@ -35,6 +38,8 @@ SondeView FlightSonde::at(double seconds) const {
   v.elevationDeg = s.radar.elevation * kDeg;
   v.temperatureC = s.temperature;
   v.humidityPct = s.humidity;
+  v.heightM = s.height - flight_.settings().stationHeight;
+  v.flightSeconds = flightTime;
   return v;
 }
 

@@ -15,7 +15,9 @@ struct SondeView {
   double elevationDeg = 0; // above the horizon
   double temperatureC = 0;
   double humidityPct = 0;
-  int channel = 7; // receiver channel 0..20 the sonde transmits on
+  int channel = 7;          // receiver channel 0..20 the sonde transmits on
+  double heightM = 0;       // above the radar
+  double flightSeconds = 0; // since the release; 0 on the ground
 };
 
 // The sonde as the simulator sees it over time (seconds since start).
@@ -27,10 +29,16 @@ public:
   virtual void release(double) {}
 };
 
-// A sonde standing at the launch point, next to the radar, never released.
+// A sonde standing at the launch point, next to the radar, never released;
+// or, given a view, standing wherever that view puts it.
 class LaunchPointSonde : public SondeSource {
 public:
+  LaunchPointSonde();
+  explicit LaunchPointSonde(const SondeView &view) : view_(view) {}
   SondeView at(double seconds) const override;
+
+private:
+  SondeView view_;
 };
 
 // A sonde flying the flight model's sounding: at the launch point until it

@@ -1,0 +1,83 @@
+#pragma once
+// The acquisition thread: polls the radar modules in four phases, keeps the
+// measurement state, tracks the sonde and writes the raw data file.
+//
+//   AcquisitionLoop loop(link, state, observer);
+//   loop.setSettings(acquisitionSettings(config));
+//   loop.start();          // check-up: raw file + thread
+//   ...
+//   loop.stop();           // at most 3 s, then the raw file is closed
+#include "telemetry/acquisition_observer.h"
+#include "telemetry/acquisition_settings.h"
+#include "telemetry/acquisition_steps.h"
+#include "telemetry/measurement_state.h"
+#include "telemetry/raw_data_file.h"
+#include "telemetry/serial_link.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace telemetry {
+
+class AcquisitionLoop {
+public:
+  // The link, the state and the observer must outlive the loop. The loop keeps
+  // NearZone and RangeFinderMode from the link's queued zone and range finder
+  // commands.
+  AcquisitionLoop(SerialLink &link, MeasurementState &state, AcquisitionObserver &observer);
+  ~AcquisitionLoop();
+  AcquisitionLoop(const AcquisitionLoop &) = delete;
+  AcquisitionLoop &operator=(const AcquisitionLoop &) = delete;
+
+  // Any thread; a running loop takes the new values at its next phase.
+  // ArchiveFileDir is used at the next start.
+  void setSettings(const AcquisitionSettings &settings);
+  AcquisitionSettings settings() const;
+  // The flip-over pause (17 s); shorter in tests.
+  void setFlipOverPause(std::chrono::milliseconds pause);
+
+  // Creates the raw data file "%Y%m%d-%H%M.cd" (local time now) in the
+  // archive directory and starts the thread. False when a thread is running.
+  // A raw file that cannot be created leaves the loop running without it.
+  bool start();
+  // Sets the stop flag and waits up to 3 s for the thread, then closes the
+  // raw file. True when the thread has ended. A thread still busy with a
+  // transaction ends on its own; it writes nothing after the close.
+  bool stop();
+  bool running() const;
+  // Completed cycles since the last start.
+  long cycles() const { return cycles_; }
+
+  bool rawFileOpen() const { return raw_.isOpen(); }
+  std::filesystem::path rawFilePath() const { return raw_.path(); }
+
+  static constexpr std::chrono::milliseconds kStopWait{3000};
+
+private:
+  void run();
+  // Sleeps up to `duration`; false when the stop flag ends the wait.
+  bool pause(std::chrono::milliseconds duration);
+  bool stopping() const { return stop_.load(); }
+  bool phase(int phase);
+
+  SerialLink &link_;
+  MeasurementState &state_;
+  AcquisitionObserver &observer_;
+  RawDataFile raw_;
+  AcquisitionSteps steps_;
+
+  mutable std::mutex mutex_; // settings, thread handle, finished flag
+  std::condition_variable wake_;
+  AcquisitionSettings settings_;
+  std::chrono::milliseconds flipOverPause_{17000};
+  std::thread thread_;
+  bool finished_ = true;
+  std::atomic<bool> stop_{false};
+  std::atomic<long> cycles_{0};
+};
+
+} // namespace telemetry

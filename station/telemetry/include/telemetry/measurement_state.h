@@ -1,0 +1,160 @@
+#pragma once
+// The live measurements and flags of the station, shared by the acquisition
+// thread (the writer), the displays and the flight recorder (readers, and
+// writers of a few flags).
+//
+// Single int flags are atomics. Every value of more than one machine word, and
+// every double, sits behind its own small lock: readers get a copy taken under
+// the lock, writers replace or update the value under it, so nobody ever sees
+// half of an update.
+#include "telemetry/telemetry_channel.h"
+#include "telemetry/trend_filter.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace telemetry {
+
+// A value guarded by its own lock; get() hands out a copy.
+template <typename T> class Guarded {
+public:
+  Guarded() = default;
+  explicit Guarded(T value) : value_(std::move(value)) {}
+  Guarded(const Guarded &) = delete;
+  Guarded &operator=(const Guarded &) = delete;
+
+  T get() const {
+    std::lock_guard lock(mutex_);
+    return value_;
+  }
+  void set(T value) {
+    std::lock_guard lock(mutex_);
+    value_ = std::move(value);
+  }
+  // Runs f(T&) under the lock; for read-modify-write by several threads.
+  // Keep f short and never call out to the serial link from it.
+  template <typename F> auto update(F &&f) {
+    std::lock_guard lock(mutex_);
+    return f(value_);
+  }
+  // Runs f(const T&) under the lock and returns its result by value.
+  template <typename F> auto read(F &&f) const {
+    std::lock_guard lock(mutex_);
+    return f(std::as_const(value_));
+  }
+
+private:
+  mutable std::mutex mutex_;
+  T value_{};
+};
+
+// Last range record: byte 0 status, byte 1 coarse count, bytes 2-3 a level,
+// bytes 4-5 the fine count (little-endian), bytes 6-105 one hundred echo samples.
+using RangeRecordBytes = std::array<uint8_t, 106>;
+// Tracking poll: four status bytes, then S1..S4 as 16-bit little-endian.
+using TrackRecord = std::array<uint8_t, 12>;
+// Receiver poll: byte 4 signal level, bytes 8-28 the levels of the 21 channels.
+using ReceiverStateBytes = std::array<uint8_t, 30>;
+using ReceiverExtraBytes = std::array<uint8_t, 6>;
+
+constexpr int kReceiverChannels = 21;
+constexpr int kSignalRingSize = 6;
+
+// Signals S1..S4 of a tracking record.
+std::array<uint16_t, 4> trackSignals(const TrackRecord &record);
+void setTrackSignals(TrackRecord &record, const std::array<uint16_t, 4> &signals);
+
+// The last six tracking samples and the drive sent since each was taken; the
+// far-zone smoothing weighs a sample down by how far the antenna has moved
+// since.
+struct TrackingHistory {
+  std::array<std::array<uint16_t, kSignalRingSize>, 4> SignalRing{}; // [signal][slot]
+  std::array<int, kSignalRingSize> AzDriveSince{};
+  std::array<int, kSignalRingSize> ElDriveSince{};
+  int RingIndex = 0; // slot of the next sample
+};
+
+// One sample of the early ascent, kept by the launch detection before the
+// flight record opens: angles in radians, range in metres; 999.9 for an
+// invalid telemetry value.
+struct LaunchSample {
+  double azimuth = 0;
+  double range = 0;
+  double elevation = 0;
+  double temperature0 = 0;
+  double humidity0 = 0;
+  double temperature1 = 0;
+  double humidity1 = 0;
+};
+
+class MeasurementState {
+public:
+  MeasurementState();
+  MeasurementState(const MeasurementState &) = delete;
+  MeasurementState &operator=(const MeasurementState &) = delete;
+
+  // Flags and whole numbers.
+  std::atomic<int> FlightRunning{0};
+  std::atomic<uint32_t> FlightStartTick{0};
+  std::atomic<int> AutoDrive{0};
+  std::atomic<int> NearZone{1};
+  std::atomic<int> AutoZoneSwitch{0};
+  std::atomic<int> ChannelSearch{1};
+  std::atomic<int> SenderFollow{0};
+  std::atomic<int> RangeFinderMode{0};
+  std::atomic<int> RangeStatus{0};
+  std::atomic<int> AzimuthCode{0};
+  std::atomic<int> ElevationCode{0};
+  std::atomic<int> BestChannel{0};
+  std::atomic<int> Tick{0}; // sample clock of the trend filters, one step a second
+
+  // Range (km) and antenna angles (degrees, smoothed, corrected, normalised).
+  Guarded<double> Range;
+  Guarded<double> Azimuth;
+  Guarded<double> Elevation;
+
+  Guarded<RangeRecordBytes> RangeRecord;
+  Guarded<TrackRecord> TrackReply;
+  Guarded<TrackRecord> TrackSmoothed;
+  Guarded<TrackingHistory> Tracking;
+  Guarded<ReceiverStateBytes> ReceiverState;
+  Guarded<ReceiverExtraBytes> ReceiverExtra;
+  Guarded<std::array<int, kReceiverChannels>> ChannelLevels;
+
+  // Telemetry channel 0 (serial telemetry module) and 1 (radar server), and
+  // the calibration with the last accepted period that both share.
+  std::array<Guarded<TelemetryChannel>, 2> Channels;
+  TelemetryConverter Converter;
+
+  // Filters of channel 0 humidity, range, azimuth and elevation.
+  Guarded<TrendFilter> HumidityFilter;
+  Guarded<TrendFilter> RangeFilter;
+  Guarded<TrendFilter> AzimuthFilter;
+  Guarded<TrendFilter> ElevationFilter;
+
+  // Flight fields, kept by the flight recorder and the launch detection.
+  Guarded<std::time_t> FlightStartTime;
+  Guarded<std::string> FlightBase; // "/" + launch time "%Y%m%d-%H%M"
+  Guarded<std::vector<int32_t>> PreLaunchTimes;
+  Guarded<std::vector<LaunchSample>> PreLaunchSamples;
+  std::atomic<int> GroundLayerPending{0};
+  std::atomic<int> KN4ABPending{0};
+
+  // Whole seconds since the flight record opened, 0 while no flight runs.
+  int secondsSinceFlightStart() const;
+  int secondsSinceFlightStart(uint32_t nowTick) const;
+};
+
+// Height of the sonde above the radar in km from slant range (km) and
+// elevation (degrees), with the earth's curvature and refraction allowance.
+double sondeHeightKm(double rangeKm, double elevationDeg);
+// The same without the curvature term: D sin(elevation).
+double sondeHeightFlatKm(double rangeKm, double elevationDeg);
+
+} // namespace telemetry

@@ -1,0 +1,43 @@
+#pragma once
+// The raw data file ".cd" of the acquisition thread: every range, telemetry
+// and receiver reading as one line, each flushed as it is written.
+#include "platform/textfile.h"
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+namespace telemetry {
+
+// Line texts; each starts with its line end, as the file always had.
+std::string rangeLine(int seconds, uint16_t fine, uint16_t coarse, uint8_t status);
+std::string telemetryLine(int seconds, uint16_t reference, uint16_t temperature1, uint16_t humidity,
+                          uint16_t temperature2, uint8_t status);
+// ReceiverType 0: at the end of each channel sweep.
+std::string sweepLine(int seconds, int bestChannel, int channel, int channelSearch);
+// ReceiverType 1 and 2: after each receiver poll.
+std::string receiverLine(int seconds, uint8_t signalLevel, int bestChannel, int channel, int channelSearch);
+
+// "%Y%m%d-%H%M.cd" of the local time, in the archive month directory.
+std::filesystem::path rawDataPath(const std::string &archiveDir, const std::tm &localTime);
+
+class RawDataFile {
+public:
+  // Creates or truncates the file, others denied writing. False when it
+  // cannot be opened; writes then have no effect.
+  bool open(const std::filesystem::path &path);
+  // Appends one line; nothing happens once the file is closed.
+  void write(const std::string &line);
+  void close();
+  bool isOpen() const;
+  std::filesystem::path path() const;
+
+private:
+  mutable std::mutex mutex_;
+  platform::TextFileWriter file_;
+  std::filesystem::path path_;
+};
+
+} // namespace telemetry

@@ -1,0 +1,199 @@
+#include "telemetry/acquisition_loop.h"
+
+#include <ctime>
+
+namespace telemetry {
+
+AcquisitionLoop::AcquisitionLoop(SerialLink &link, MeasurementState &state, AcquisitionObserver &observer)
+    : link_(link), state_(state), observer_(observer), steps_(link, state, raw_, observer) {
+  // Queued commands from the panels change the zone and the range finder mode
+  // only when they succeed.
+  link_.setCommandObserver([&state](const LinkCommand &c, int result) {
+    if (result != kLinkOk) {
+      return;
+    }
+    if (c.kind == kLinkZone && c.P1 == 4) {
+      state.NearZone = 1;
+    } else if (c.kind == kLinkZone && c.P1 == 8) {
+      state.NearZone = 0;
+    } else if (c.kind == kLinkRangeFinderTest) {
+      state.RangeFinderMode = 0;
+    } else if (c.kind == kLinkRangeFinderWork) {
+      state.RangeFinderMode = 2;
+    }
+  });
+}
+
+AcquisitionLoop::~AcquisitionLoop() {
+  stop();
+  // A thread that outlived the 3 s wait is finishing its last transaction;
+  // it must be gone before the objects it uses.
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+  link_.setCommandObserver({});
+}
+
+void AcquisitionLoop::setSettings(const AcquisitionSettings &settings) {
+  std::lock_guard lock(mutex_);
+  settings_ = settings;
+}
+
+AcquisitionSettings AcquisitionLoop::settings() const {
+  std::lock_guard lock(mutex_);
+  return settings_;
+}
+
+void AcquisitionLoop::setFlipOverPause(std::chrono::milliseconds pause) {
+  std::lock_guard lock(mutex_);
+  flipOverPause_ = pause;
+}
+
+bool AcquisitionLoop::running() const {
+  std::lock_guard lock(mutex_);
+  return !finished_;
+}
+
+bool AcquisitionLoop::start() {
+  std::unique_lock lock(mutex_);
+  if (!finished_ && !stop_) {
+    return false;
+  }
+  if (thread_.joinable()) {
+    // The previous thread was stopped but had not ended within the wait.
+    std::thread old = std::move(thread_);
+    lock.unlock();
+    old.join();
+    lock.lock();
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  raw_.open(rawDataPath(settings_.ArchiveFileDir, local));
+  stop_ = false;
+  finished_ = false;
+  cycles_ = 0;
+  thread_ = std::thread(&AcquisitionLoop::run, this);
+  return true;
+}
+
+bool AcquisitionLoop::stop() {
+  std::unique_lock lock(mutex_);
+  stop_ = true;
+  wake_.notify_all();
+  const bool ended = wake_.wait_for(lock, kStopWait, [this] { return finished_; });
+  std::thread done;
+  if (ended && thread_.joinable()) {
+    done = std::move(thread_);
+  }
+  lock.unlock();
+  if (done.joinable()) {
+    done.join();
+  }
+  raw_.close();
+  return ended;
+}
+
+bool AcquisitionLoop::pause(std::chrono::milliseconds duration) {
+  std::unique_lock lock(mutex_);
+  return !wake_.wait_for(lock, duration, [this] { return stop_.load(); });
+}
+
+void AcquisitionLoop::run() {
+  AcquisitionSettings settings;
+  std::chrono::milliseconds flipOverPause;
+  {
+    std::lock_guard lock(mutex_);
+    settings = settings_;
+    flipOverPause = flipOverPause_;
+  }
+  steps_.setSettings(settings);
+  steps_.reset();
+  steps_.setPause(flipOverPause, [this](std::chrono::milliseconds d) { return pause(d); });
+
+  bool going = true;
+  while (going && !stopping()) {
+    observer_.modulesRefresh();
+    for (int p = 0; p < 4 && going; ++p) {
+      going = phase(p);
+    }
+    if (going) {
+      ++cycles_;
+    }
+  }
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool AcquisitionLoop::phase(int phase) {
+  if (stopping()) {
+    return false;
+  }
+  const AcquisitionSettings settings = this->settings();
+  steps_.setSettings(settings);
+  if (!pause(std::chrono::milliseconds(settings.LoopDelay))) {
+    return false;
+  }
+  link_.processQueue();
+
+  switch (phase) {
+  case 0:
+    if (settings.ReceiverType == 0) {
+      steps_.tuneSweep();
+    }
+    break;
+  case 1: {
+    RangeRecordBytes record;
+    if (link_.pollRange(record) == kLinkOk) {
+      steps_.range(record);
+    }
+    break;
+  }
+  case 2: {
+    TelemetryReply reply;
+    if (link_.pollTelemetry(reply) == kLinkOk) {
+      steps_.telemetry(reply);
+    } else {
+      steps_.telemetryLost();
+    }
+    break;
+  }
+  default:
+    if (settings.ReceiverType == 0) {
+      std::array<uint16_t, 4> levels{};
+      if (link_.pollAfcLevels(levels) == kLinkOk) {
+        steps_.afcLevels(levels);
+      }
+    } else {
+      std::optional<ReceiverStateBytes> state(std::in_place);
+      if (link_.pollReceiver(*state) != kLinkOk) {
+        state.reset();
+      }
+      std::optional<ReceiverExtraBytes> extra;
+      if (settings.ReceiverType != 1) {
+        extra.emplace();
+        if (link_.pollReceiverExtra(*extra) != kLinkOk) {
+          extra.reset();
+        }
+      }
+      steps_.receiver(state, extra);
+    }
+    break;
+  }
+
+  AngleCodes codes;
+  if (link_.pollAngles(codes) == kLinkOk && !steps_.angles(codes)) {
+    return false;
+  }
+  TrackRecord track;
+  if (link_.pollTracking(track) == kLinkOk) {
+    steps_.tracking(track);
+  }
+  observer_.phaseDone(phase);
+  return true;
+}
+
+} // namespace telemetry

@@ -1,0 +1,62 @@
+#include "telemetry/raw_data_file.h"
+
+#include "station/strformat.h"
+
+namespace telemetry {
+
+using station::strprintf;
+
+std::string rangeLine(int seconds, uint16_t fine, uint16_t coarse, uint8_t status) {
+  return strprintf("\nD\t%d\t%hu\t%hu\t%02hx", seconds, fine, coarse, (unsigned short)status);
+}
+
+std::string telemetryLine(int seconds, uint16_t reference, uint16_t temperature1, uint16_t humidity,
+                          uint16_t temperature2, uint8_t status) {
+  return strprintf("\nT\t%d\t%hu\t%hu\t%hu\t%hu\t%02hx", seconds, reference, temperature1, humidity,
+                   temperature2, (unsigned short)status);
+}
+
+std::string sweepLine(int seconds, int bestChannel, int channel, int channelSearch) {
+  return strprintf("\nF\t%d\t%hu\t%hu\t%02hx", seconds, (unsigned short)bestChannel, (unsigned short)channel,
+                   (unsigned short)channelSearch);
+}
+
+std::string receiverLine(int seconds, uint8_t signalLevel, int bestChannel, int channel, int channelSearch) {
+  return strprintf("\nF\t%d\t%hu\t%hu\t%hu\t%02hx", seconds, (unsigned short)signalLevel,
+                   (unsigned short)bestChannel, (unsigned short)channel, (unsigned short)channelSearch);
+}
+
+std::filesystem::path rawDataPath(const std::string &archiveDir, const std::tm &localTime) {
+  const std::string dir = archiveDir.empty() ? std::string(".") : archiveDir;
+  return std::filesystem::path(dir) / station::strftimeString("%Y%m%d-%H%M.cd", localTime);
+}
+
+bool RawDataFile::open(const std::filesystem::path &path) {
+  std::lock_guard lock(mutex_);
+  path_ = path;
+  return file_.open(path, platform::OpenMode::Truncate, platform::Share::DenyWrite);
+}
+
+void RawDataFile::write(const std::string &line) {
+  std::lock_guard lock(mutex_);
+  if (file_.isOpen()) {
+    (void)file_.write(line);
+  }
+}
+
+void RawDataFile::close() {
+  std::lock_guard lock(mutex_);
+  file_.close();
+}
+
+bool RawDataFile::isOpen() const {
+  std::lock_guard lock(mutex_);
+  return file_.isOpen();
+}
+
+std::filesystem::path RawDataFile::path() const {
+  std::lock_guard lock(mutex_);
+  return path_;
+}
+
+} // namespace telemetry

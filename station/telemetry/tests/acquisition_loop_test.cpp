@@ -1,0 +1,242 @@
+// The acquisition thread over real pseudo-terminals: its raw data file, the
+// receiver sweep, the flip-over pause and stopping.
+#include "acquisition_sim_fixture.h"
+#include "platform/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace telemetry;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::vector<std::string> rawLines(const std::filesystem::path &p) {
+  auto lines = platform::readTextLines(p);
+  return lines ? *lines : std::vector<std::string>{};
+}
+
+int linesOfKind(const std::vector<std::string> &lines, char kind) {
+  return int(std::count_if(lines.begin(), lines.end(),
+                           [kind](const std::string &l) { return !l.empty() && l[0] == kind; }));
+}
+
+class LoopWithSim : public ::testing::Test {
+protected:
+  explicit LoopWithSim(std::vector<std::string> options = {}) : sim(fastSim(std::move(options))) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(connectLink(sim, link, kFastLine));
+    loop.setSettings(fastSettings(archive.path()));
+  }
+  void TearDown() override { loop.stop(); }
+  void runCycles(long n) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (loop.cycles() < n && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_GE(loop.cycles(), n);
+  }
+
+  RadarSimProcess sim;
+  TempDir archive;
+  SerialLink link;
+  MeasurementState state;
+  CountingObserver observer;
+  AcquisitionLoop loop{link, state, observer};
+};
+
+TEST_F(LoopWithSim, RawFileMatchesTheGoldenLines) {
+  auto s = loop.settings();
+  s.ReceiverType = 1;
+  loop.setSettings(s);
+  ASSERT_TRUE(loop.start());
+  EXPECT_FALSE(loop.start()) << "one thread at a time";
+  ASSERT_NO_FATAL_FAILURE(runCycles(3));
+  ASSERT_TRUE(loop.stop());
+  EXPECT_FALSE(loop.running());
+
+  const auto path = loop.rawFilePath();
+  EXPECT_EQ(path.parent_path(), archive.path());
+  EXPECT_TRUE(std::regex_match(path.filename().string(), std::regex(R"(\d{8}-\d{4}\.cd)")));
+  const std::string bytes = readBytes(path);
+  // The sonde stands still at the launch point, so every cycle writes the
+  // same three lines: range, telemetry and receiver.
+  const std::string golden =
+      readBytes(std::string(AERO_SOURCE_DIR) + "/station/telemetry/tests/golden/acquisition_type1.cd");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(bytes.substr(0, golden.size()), golden);
+
+  const auto lines = rawLines(path);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "") << "every line starts with its line end";
+  const std::regex d(R"(D\t\d+\t\d+\t\d+\t[0-9a-f]{2})");
+  const std::regex t(R"(T\t\d+\t\d+\t\d+\t\d+\t\d+\t[0-9a-f]{2})");
+  const std::regex f(R"(F\t\d+\t\d+\t\d+\t\d+\t[0-9a-f]{2})");
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::regex &kind = lines[i][0] == 'D' ? d : lines[i][0] == 'T' ? t : f;
+    EXPECT_TRUE(std::regex_match(lines[i], kind)) << lines[i];
+  }
+  const long cycles = loop.cycles();
+  // A stop may come after the range phase of an unfinished cycle.
+  EXPECT_GE(linesOfKind(lines, 'D'), cycles);
+  EXPECT_LE(linesOfKind(lines, 'D'), cycles + 1);
+  EXPECT_EQ(linesOfKind(lines, 'F'), cycles);
+
+  // Notifications: modules once per cycle, the parameter window after every
+  // phase, range and transceiver after their polls.
+  EXPECT_GE(observer.count("modules"), cycles);
+  EXPECT_GE(observer.count("phase0"), cycles);
+  EXPECT_EQ(observer.count("phase3"), cycles);
+  EXPECT_EQ(observer.count("range"), linesOfKind(lines, 'D'));
+  EXPECT_EQ(observer.count("transceiver"), cycles);
+  EXPECT_EQ(observer.count("tuned1957"), cycles) << "the sonde sends on channel 7";
+
+  // The live values meanwhile: 0.12 km, 15 degrees and 65 %.
+  EXPECT_NEAR(state.Range.get(), 0.12, 0.01);
+  const TelemetryChannel ch = state.Channels[0].get();
+  EXPECT_NEAR(ch.Temperature, 15.0, 0.3);
+  EXPECT_NEAR(ch.Humidity, 65.0, 0.5);
+  EXPECT_EQ(state.BestChannel, 7);
+
+  // Nothing more is written after the stop.
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(readBytes(path), bytes);
+}
+
+TEST_F(LoopWithSim, SweepOfTwentyOneCyclesWritesOneLine) {
+  auto s = loop.settings();
+  s.LoopDelay = 0;
+  loop.setSettings(s);
+  ASSERT_TRUE(loop.start());
+  ASSERT_NO_FATAL_FAILURE(runCycles(22));
+  ASSERT_TRUE(loop.stop());
+  const long cycles = loop.cycles();
+  const auto lines = rawLines(loop.rawFilePath());
+  EXPECT_EQ(linesOfKind(lines, 'F'), cycles / 21);
+  EXPECT_EQ(state.BestChannel, 7);
+  const auto levels = state.ChannelLevels.get();
+  EXPECT_GT(levels[7], levels[6]);
+  EXPECT_GT(levels[7], levels[8]);
+  const auto f = std::find_if(lines.begin(), lines.end(), [](const std::string &l) { return l[0] == 'F'; });
+  ASSERT_NE(f, lines.end());
+  EXPECT_EQ(*f, "F\t0\t7\t7\t01");
+  sim.stop();
+  const std::string trace = readBytes(sim.trace());
+  // The sweep walks 1950..1970 (codes 39000..39400), then the receiver is
+  // tuned to the strongest channel.
+  EXPECT_NE(trace.find("MPP   <- 57 58 98 40"), std::string::npos);
+  EXPECT_NE(trace.find("MPP   <- 57 E8 99 40"), std::string::npos);
+  EXPECT_NE(trace.find("MPP   <- 53 E4 98 40"), std::string::npos);
+}
+
+TEST_F(LoopWithSim, QueuedZoneCommandsKeepTheZone) {
+  auto box = std::make_shared<LinkMailbox>();
+  ASSERT_TRUE(loop.start());
+  ASSERT_EQ(link.queueZone(8, 1, box), kLinkOk);
+  ASSERT_TRUE(box->waitTake(5000));
+  EXPECT_EQ(state.NearZone, 0);
+  ASSERT_EQ(link.queueRangeFinderWork(1, 2, 2, box, false), kLinkOk);
+  ASSERT_TRUE(box->waitTake(5000));
+  EXPECT_EQ(state.RangeFinderMode, 2);
+  ASSERT_EQ(link.queueZone(4, 3, box), kLinkOk);
+  ASSERT_TRUE(box->waitTake(5000));
+  EXPECT_EQ(state.NearZone, 1);
+}
+
+class FarSondeWithSim : public LoopWithSim {
+protected:
+  // Straight ahead, 130 km out: beyond what the coarse count holds.
+  FarSondeWithSim() : LoopWithSim({"--sonde", "130,0,0.5"}) {}
+};
+
+TEST_F(FarSondeWithSim, StatusBit7AndTheSwitchToTheFarZone) {
+  state.AutoZoneSwitch = 1;
+  ASSERT_TRUE(loop.start());
+  ASSERT_NO_FATAL_FAILURE(runCycles(4));
+  ASSERT_TRUE(loop.stop());
+  EXPECT_NEAR(state.Range.get(), 130.0, 0.015);
+  EXPECT_EQ(state.NearZone, 0);
+  EXPECT_EQ(state.AutoDrive, 1);
+  const auto lines = rawLines(loop.rawFilePath());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "D\t0\t7\t9\t80") << "5.5 km past 124.5: 7 fine and 9 coarse counts";
+  sim.stop();
+  const std::string trace = readBytes(sim.trace());
+  EXPECT_NE(trace.find("MSP   <- 22 B1"), std::string::npos);
+  EXPECT_NE(trace.find("MPP   <- 52 08"), std::string::npos);
+}
+
+class FlipOverWithSim : public LoopWithSim {
+protected:
+  // The antenna has turned 18001 codes (324 degrees) round.
+  FlipOverWithSim() : LoopWithSim({"--antenna", "18001,3000"}) {}
+};
+
+TEST_F(FlipOverWithSim, StopDuringThePauseEndsItAndWritesNothingAfter) {
+  state.AutoDrive = 1;
+  ASSERT_TRUE(loop.start());
+  ASSERT_TRUE(observer.waitFor("flip shown", 1, 10s));
+  const std::string before = readBytes(loop.rawFilePath());
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_TRUE(loop.stop());
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, AcquisitionLoop::kStopWait);
+  EXPECT_EQ(observer.count("flip hidden"), 1);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(readBytes(loop.rawFilePath()), before);
+  sim.stop();
+  // Half a turn back (-10000) and the elevation mirrored about the zenith (+4000).
+  EXPECT_NE(readBytes(sim.trace()).find("MSP   <- 41 04 D8 F0 0F A0"), std::string::npos);
+}
+
+TEST_F(FlipOverWithSim, AfterThePauseTheLoopGoesOn) {
+  loop.setFlipOverPause(300ms);
+  ASSERT_TRUE(loop.start());
+  ASSERT_NO_FATAL_FAILURE(runCycles(1));
+  EXPECT_EQ(observer.count("flip shown"), 0) << "not without AutoDrive";
+  state.AutoDrive = 1;
+  ASSERT_TRUE(observer.waitFor("flip hidden", 1, 10s));
+  const long cycles = loop.cycles();
+  ASSERT_NO_FATAL_FAILURE(runCycles(cycles + 2));
+  // The first flip sends the antenna off to 8001; the tracking offsets only
+  // nudge it, so no second flip follows.
+  EXPECT_EQ(observer.count("flip shown"), 1);
+}
+
+TEST(LoopClosedLink, IdlesAtLoopDelayAndStopsAtOnce) {
+  TempDir archive;
+  SerialLink link;
+  MeasurementState state;
+  CountingObserver observer;
+  AcquisitionLoop loop(link, state, observer);
+  auto s = fastSettings(archive.path());
+  s.LoopDelay = 1;
+  loop.setSettings(s);
+  ASSERT_TRUE(loop.start());
+  ASSERT_TRUE(observer.waitFor("phase3", 3, 5s));
+  EXPECT_TRUE(loop.stop());
+  EXPECT_TRUE(loop.rawFileOpen() == false);
+  EXPECT_EQ(readBytes(loop.rawFilePath()), "");
+  EXPECT_EQ(state.Channels[0].get().TempInvalid, 1) << "a failed telemetry poll";
+  // Stopping a stopped loop only closes the (closed) file; a new start makes a new file.
+  EXPECT_TRUE(loop.stop());
+  ASSERT_TRUE(loop.start());
+  EXPECT_TRUE(loop.stop());
+}
+
+TEST(LoopClosedLink, MissingArchiveDirectoryLeavesTheLoopRunning) {
+  TempDir archive;
+  SerialLink link;
+  MeasurementState state;
+  CountingObserver observer;
+  AcquisitionLoop loop(link, state, observer);
+  auto s = fastSettings(archive.path() / "missing");
+  s.LoopDelay = 1;
+  loop.setSettings(s);
+  ASSERT_TRUE(loop.start());
+  EXPECT_FALSE(loop.rawFileOpen());
+  EXPECT_TRUE(observer.waitFor("phase3", 2, 5s));
+  EXPECT_TRUE(loop.stop());
+}
+
+} // namespace
