@@ -106,36 +106,76 @@ double angleDifference(double a, double b) {
   return std::min(d, 360 - d);
 }
 
-// Checks the decoded values of one level against the profiles at height h.
+// Checks the decoded values of one level against the profiles over the
+// heights [h1, h2] that the coded pressure stands for.
 class LevelChecker {
 public:
   LevelChecker(const ProbeDataProfile &probe, const WindProfile &wind) : probe_(probe), wind_(wind) {}
 
-  void temperature(const std::string &g, double h, const std::string &where) const {
-    const double t = probe_.temperatureAt(h);
-    const auto decoded = decodeTemperature(g);
-    ASSERT_EQ(decoded.has_value(), isValid(t)) << where << " " << g;
-    if (decoded) {
-      EXPECT_NEAR(*decoded, t, 0.4) << where << " " << g;
-    }
-    const double d = probe_.dewPointDepressionAt(h);
+  // The heights of p - precision and p + precision, held to the profile's ends.
+  std::pair<double, double> heightsOf(double p, double precision) const {
+    const auto &P = probe_.pressures();
+    const auto &H = probe_.heights();
+    auto at = [&](double q) {
+      if (q >= P.front()) {
+        return double(H.front());
+      }
+      if (q <= P.back()) {
+        return double(H.back());
+      }
+      return probe_.heightAtPressure(q);
+    };
+    return {at(p + precision), at(p - precision)};
+  }
+
+  void temperature(const std::string &g, std::pair<double, double> h, const std::string &where) const {
+    check(
+        decodeTemperature(g), h, [&](double z) { return probe_.temperatureAt(z); }, 0.2, where + " " + g);
     const auto dd = decodeDepression(g);
-    if (dd && isValid(d)) {
-      EXPECT_NEAR(*dd, d, d < 5.5 ? 0.4 : 1.0) << where << " " << g;
+    if (dd) {
+      // "50" stands for 5.0 up to 5.4 (a rounding of 5.5 or more gives 56).
+      const double value = *dd == 5.0 ? 5.2 : *dd;
+      const double precision = *dd == 5.0 ? 0.3 : *dd < 5 ? 0.1 : 0.6;
+      check(
+          value, h, [&](double z) { return probe_.dewPointDepressionAt(z); }, precision, where + " " + g);
     }
   }
 
-  void wind(const std::string &g, double h, const std::string &where) const {
+  void wind(const std::string &g, std::pair<double, double> h, const std::string &where) const {
     const Wind w = decodeWind(g);
-    const double speed = wind_.speedAt(h);
     ASSERT_TRUE(w.speed.has_value()) << where << " " << g;
-    EXPECT_NEAR(*w.speed, speed, 1.5) << where << " " << g;
-    if (w.direction && speed > 2) {
-      EXPECT_LE(angleDifference(*w.direction, wind_.directionAt(h)), 8) << where << " " << g;
+    check(
+        w.speed, h, [&](double z) { return wind_.speedAt(z); }, 0.6, where + " " + g);
+    if (w.direction && *w.speed > 2) {
+      double best = 360;
+      for (int k = 0; k <= 10; ++k) {
+        best = std::min(
+            best, angleDifference(*w.direction, wind_.directionAt(h.first + k * (h.second - h.first) / 10)));
+      }
+      EXPECT_LE(best, 6) << where << " " << g;
     }
   }
 
 private:
+  // The decoded value lies within precision of the profile's values over the heights.
+  template <class F>
+  void check(std::optional<double> decoded, std::pair<double, double> h, F profile, double precision,
+             const std::string &where) const {
+    double lo = 1e9, hi = -1e9;
+    for (int k = 0; k <= 10; ++k) {
+      const double v = profile(h.first + k * (h.second - h.first) / 10);
+      if (isValid(v)) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+    }
+    ASSERT_EQ(decoded.has_value(), lo <= hi) << where;
+    if (decoded) {
+      EXPECT_GE(*decoded, lo - precision) << where;
+      EXPECT_LE(*decoded, hi + precision) << where;
+    }
+  }
+
   const ProbeDataProfile &probe_;
   const WindProfile &wind_;
 };
@@ -147,13 +187,19 @@ struct Decoded {
   std::size_t standardLevels = 0, significantLevels = 0;
 };
 
-class BatchOnSimulatedFlight : public ::testing::Test {
+// Extra flight-sim options of each simulated flight.
+class BatchOnSimulatedFlight : public ::testing::TestWithParam<std::vector<std::string>> {
 protected:
   void SetUp() override {
-    ASSERT_EQ(runFlightSim({"--out", dir.path().string(), "--base", "f", "--launch", "2026-01-15 00:00",
-                            "--atmosphere", "midlatitude", "--station-index", "27612", "--cloud", "70502",
-                            "--truth", (dir / "truth.csv").string()}),
-              0);
+    std::vector<std::string> args{"--out",           dir.path().string(),
+                                  "--base",          "f",
+                                  "--launch",        "2026-01-15 00:00",
+                                  "--atmosphere",    "midlatitude",
+                                  "--station-index", "27612",
+                                  "--cloud",         "70502",
+                                  "--truth",         (dir / "truth.csv").string()};
+    args.insert(args.end(), GetParam().begin(), GetParam().end());
+    ASSERT_EQ(runFlightSim(args), 0);
     ASSERT_TRUE(read(collector, dir / "f.crd", dir / "f.tu", dir / "f.info"));
     readTruth(dir / "truth.csv");
     analyser = std::make_unique<ProfilesAnalyser>(collector);
@@ -184,8 +230,8 @@ protected:
       const int hhh = std::stoi(g[i].substr(2));
       const double coded = p >= 700 ? std::fmod(h, 1000) : std::fmod(h / 10, 1000);
       EXPECT_LE(std::min(std::fabs(coded - hhh), 1000 - std::fabs(coded - hhh)), 1.0) << g[i];
-      check.temperature(g[i + 1], h, g[i]);
-      check.wind(g[i + 2], h, g[i]);
+      check.temperature(g[i + 1], {h, h}, g[i]);
+      check.wind(g[i + 2], {h, h}, g[i]);
       ++d.standardLevels;
       i += 3;
     }
@@ -196,8 +242,8 @@ protected:
     while (i + 2 < g.size() && g[i].substr(0, 2) == "88") {
       const int ppp = std::stoi(g[i].substr(2));
       const double p = upper ? ppp / 10.0 : (ppp < 100 ? ppp + 1000 : ppp);
-      const double h = probe.heightAtPressure(p);
-      d.tropopauseHeights.push_back(h);
+      const auto h = check.heightsOf(p, upper ? 0.05 : 0.5);
+      d.tropopauseHeights.push_back((h.first + h.second) / 2);
       check.temperature(g[i + 1], h, g[i]);
       check.wind(g[i + 2], h, g[i]);
       i += 3;
@@ -208,8 +254,8 @@ protected:
     while (i + 1 < g.size() && (g[i].substr(0, 2) == "77" || g[i].substr(0, 2) == "66")) {
       const int ppp = std::stoi(g[i].substr(2));
       const double p = upper ? ppp / 10.0 : (ppp < 100 ? ppp + 1000 : ppp);
-      const double h = probe.heightAtPressure(p);
-      d.maxWindHeights.push_back(h);
+      const auto h = check.heightsOf(p, upper ? 0.05 : 0.5);
+      d.maxWindHeights.push_back((h.first + h.second) / 2);
       check.wind(g[i + 1], h, g[i]);
       d.maxWindSpeeds.push_back(*decodeWind(g[i + 1]).speed);
       i += 2;
@@ -224,7 +270,6 @@ protected:
   // Decodes the significant levels of part B or D.
   void decodeSignificantPart(const std::vector<std::string> &g, bool upper, Decoded &d) {
     const LevelChecker check(*analyser->probeProfile(), *analyser->windProfile());
-    const auto &probe = *analyser->probeProfile();
     std::size_t i = 2;
     bool windSection = false;
     int expectedNumber = upper ? 1 : 0;
@@ -246,11 +291,7 @@ protected:
       }
       const int ppp = std::stoi(g[i].substr(2));
       const double p = upper ? ppp / 10.0 : (ppp < 100 ? ppp + 1000 : ppp);
-      double h = probe.heightAtPressure(p);
-      if (!isValid(h) && std::fabs(p - probe.pressures().back()) <= 0.05) {
-        h = probe.heights().back(); // the top, whose pressure the code rounds past the profile's end
-      }
-      ASSERT_TRUE(isValid(h)) << g[i];
+      const auto h = check.heightsOf(p, upper ? 0.05 : 0.5);
       if (windSection) {
         check.wind(g[i + 1], h, g[i]);
       } else {
@@ -305,7 +346,7 @@ protected:
 
 } // namespace
 
-TEST_F(BatchOnSimulatedFlight, KN4PartsDecodeIntoTheProfilesAndShowTheTruthsFeatures) {
+TEST_P(BatchOnSimulatedFlight, KN4PartsDecodeIntoTheProfilesAndShowTheTruthsFeatures) {
   std::string out, err;
   ASSERT_EQ(batch("KN4Telegramm", out, err), kBatchOk) << err;
   std::istringstream lines(out);
@@ -340,7 +381,7 @@ TEST_F(BatchOnSimulatedFlight, KN4PartsDecodeIntoTheProfilesAndShowTheTruthsFeat
   EXPECT_EQ(d.shearGroups > 0, truthJetHasShear()) << out;
 }
 
-TEST_F(BatchOnSimulatedFlight, ErrorsAndKindsNotYetBuilt) {
+TEST_P(BatchOnSimulatedFlight, ErrorsAndKindsNotYetBuilt) {
   std::string out, err;
   EXPECT_EQ(batch("KN4Telegramm", out, err, "missing"), kBatchInputError);
   EXPECT_EQ(err, "Не найдены входные файлы\n");
@@ -370,3 +411,8 @@ TEST_F(BatchOnSimulatedFlight, ErrorsAndKindsNotYetBuilt) {
   EXPECT_FALSE(parseBatchArguments({"base", "KN4Telegramm", "--verbose"}));
   EXPECT_FALSE(parseBatchArguments({"base", "KN4Telegramm", "extra"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Midlatitude, BatchOnSimulatedFlight,
+                         ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--noise"},
+                                           std::vector<std::string>{"--step", "2", "--dropouts", "--seed",
+                                                                    "3"}));
