@@ -1,0 +1,12 @@
+# The plain-text products: the shared number formatting, the raw-data, layer
+# and ground-layer telegrams and the TAE-3 table.
+add_library(aero_telegrams_plain STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/src/text_format.cpp
+)
+target_include_directories(aero_telegrams_plain PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
+target_link_libraries(aero_telegrams_plain PUBLIC aero_telegrams_base PRIVATE aero_warnings)
+
+aero_add_test(NAME processor_plain_telegram_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_format_test.cpp
+  LIBS aero_telegrams_plain
+  LABELS unit)
