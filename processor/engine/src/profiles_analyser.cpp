@@ -200,6 +200,12 @@ void ProfilesAnalyser::prepare() {
   }
 }
 
+void ProfilesAnalyser::setProfiles(std::unique_ptr<WindProfile> wind,
+                                   std::unique_ptr<ProbeDataProfile> probe) {
+  windProfile_ = std::move(wind);
+  probeProfile_ = std::move(probe);
+}
+
 const ProbeDataProfile &ProfilesAnalyser::calculateProbeDataProfile() {
   ANALYSER_TRACE("ProfilesAnalyser::calculateProbeDataProfile() entering...");
   if (probeProfile_) {
