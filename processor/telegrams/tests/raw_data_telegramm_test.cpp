@@ -1,10 +1,13 @@
 #include "telegrams/raw_data_telegramm_creator.h"
 
+#include "engine/exceptions.h"
 #include "engine/missing.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
+#include <random>
 
 using namespace zuf;
 
@@ -102,6 +105,31 @@ TEST(RawDataTelegramm, TimesUnderOneSecondApartAreMerged) {
       expected.push_back(static_cast<float>(t));
     }
     EXPECT_EQ(rows, expected);
+  }
+}
+
+TEST(RawDataTelegramm, BulkInverseLookupAgreesWithTheFunctionsOwn) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> step(-40, 100);
+  for (int round = 0; round < 50; ++round) {
+    std::vector<float> t, h;
+    float height = 150;
+    for (int i = 0; i < 40; ++i) {
+      t.push_back(static_cast<float>(i));
+      h.push_back(height);
+      height += round % 5 == 0 ? 0.0f : std::round(step(random)); // flat runs and descents too
+    }
+    const OneDimentionalNetFunction f(t, h, 120);
+    std::vector<float> ys;
+    std::vector<double> expected;
+    for (float y = 0; y < 2500; y += 7.5f) {
+      ys.push_back(y);
+      try {
+        expected.push_back(f.argumentOf(y));
+      } catch (const UnableGetFunctionValueException &) {
+      }
+    }
+    EXPECT_EQ(RawDataTelegrammCreator::firstArgumentsOf(f, ys), expected) << round;
   }
 }
 
