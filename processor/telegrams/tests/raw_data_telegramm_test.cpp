@@ -2,6 +2,7 @@
 
 #include "engine/exceptions.h"
 #include "engine/missing.h"
+#include "test_station.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,10 @@ float rad(double degrees) {
 FlightDataCollector station() {
   FlightDataCollector c;
   FlightInfo &i = c.info();
-  i.startYear = 2004;
-  i.startMonth = 3;
-  i.startDay = 5;
-  i.startHour = 6;
-  i.startMinute = 7;
+  i = testStation(6, 7);
   i.groundWindDirection = 270;
   i.groundWindSpeed = 3;
   i.groundPressure = 998.5f;
-  i.stationLatitude = 55.75f;
-  i.stationLongitude = 37.5f;
-  i.stationHeight = 150;
-  i.stationIndex = 27612;
   i.nebulosityCode = "30750";
   return c;
 }
