@@ -84,6 +84,10 @@ TEST(TAE3Telegramm, FixedHeightsStepBy500To3000ThenBy1000BelowTheTop) {
     EXPECT_EQ(fixed, c.fixed) << c.top;
   }
   EXPECT_TRUE(TAE3TelegrammCreator::buildRows({}, {}, kMissing).empty());
+  // A damaged top far above any sounding ends the fixed heights at 100 km.
+  const auto rows = TAE3TelegrammCreator::buildRows({100, 3e30f}, {}, kMissing);
+  EXPECT_EQ(rows.size(), 103u); // 500 … 3000, then 4000 … 100000
+  EXPECT_EQ(rows.back().height, 100000);
 }
 
 TEST(TAE3Telegramm, HeightOf100hPaGivesOneRow) {
