@@ -1,6 +1,7 @@
 // ZufProcessor. "--batch BASE KIND [--archive]" makes a telegram without a
 // window and prints it; the windows of the station's own command line come later.
 #include "telegrams/batch.h"
+#include "telegrams/plain_telegram_kinds.h"
 
 #include <iostream>
 #include <string>
@@ -18,5 +19,8 @@ int main(int argc, char **argv) {
     std::cerr << zuf::batchUsage(program);
     return zuf::kBatchUsage;
   }
-  return zuf::runBatch(*request, zuf::standardTelegramKinds(), zuf::loadKn4Headers(), std::cout, std::cerr);
+  auto kinds = zuf::standardTelegramKinds();
+  zuf::registerPlainCreators(kinds);
+  zuf::registerArchives(kinds);
+  return zuf::runBatch(*request, kinds, zuf::loadKn4Headers(), std::cout, std::cerr);
 }

@@ -13,5 +13,9 @@ if [ ! -f "$hive" ]; then
     '"KN4PartCHeaderEdit"="UEUS01 UMMS <ДАТА>"' '"KN4PartDHeaderEdit"="ULUS01 UMMS <ДАТА>"' >"$hive"
 fi
 base=$(cat "$DEMO/last-flight")
-"$BIN/ZufProcessor" --batch "$base" KN4Telegramm | tee "$DEMO/kn4.txt"
+# --archive stores what an operator accepting everything would store, next to
+# the flight, so the archive viewer finds the table and the telegram.
+"$BIN/ZufProcessor" --batch "$base" KN4Telegramm --archive | tee "$DEMO/kn4.txt"
 echo "KN-4 telegram: $DEMO/kn4.txt"
+"$BIN/ZufProcessor" --batch "$base" TAE3Telegramm --archive | tee "$DEMO/tae3.txt"
+echo "TAE-3 table: $DEMO/tae3.txt; archives: $base.KN4, $base.TAE3, $base.SPoints"
