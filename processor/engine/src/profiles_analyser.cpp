@@ -5,6 +5,7 @@
 #include "engine/meteo.h"
 #include "engine/missing.h"
 #include "engine/series.h"
+#include "engine/standard_pressures.h"
 #include "engine/temperature_radiation_error.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ constexpr int kTrace = 13;
 #define ANALYSER_TRACE(text) ZUF_TRACE(TDiagGroup::profilesAnalyser(), kTrace, text)
 
 constexpr double kMaxAscentRate = 10; // m/s
-constexpr double k100hPa = 99.95;     // the 100 hPa level as the telegrams hold it
 
 // Keeps the elements of v whose flag in keep is set.
 void compact(std::vector<float> &v, const std::vector<bool> &keep) {
@@ -198,6 +198,12 @@ void ProfilesAnalyser::prepare() {
     syncronizeProbeDataAndCoordinatesEnds();
     validated_ = true;
   }
+}
+
+void ProfilesAnalyser::setProfiles(std::unique_ptr<WindProfile> wind,
+                                   std::unique_ptr<ProbeDataProfile> probe) {
+  windProfile_ = std::move(wind);
+  probeProfile_ = std::move(probe);
 }
 
 const ProbeDataProfile &ProfilesAnalyser::calculateProbeDataProfile() {

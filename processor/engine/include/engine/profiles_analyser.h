@@ -25,6 +25,10 @@ public:
   const WindProfile &calculateWindProfile();
   const ProbeDataProfile &calculateProbeDataProfile();
 
+  // Takes profiles made elsewhere (a stored sounding, hand-made curves); later
+  // requests return them instead of computing from the samples.
+  void setProfiles(std::unique_ptr<WindProfile> wind, std::unique_ptr<ProbeDataProfile> probe);
+
   // Null until calculated.
   const WindProfile *windProfile() const { return windProfile_.get(); }
   const ProbeDataProfile *probeProfile() const { return probeProfile_.get(); }

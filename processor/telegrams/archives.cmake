@@ -1,0 +1,15 @@
+# The archives of accepted telegrams and of significant points, next to the
+# flight's record files.
+add_library(aero_telegrams_archives STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/src/archive_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/simple_telegramm_archiver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/kn4_telegramm_archiver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/spoints_archiver.cpp
+)
+target_include_directories(aero_telegrams_archives PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
+target_link_libraries(aero_telegrams_archives PUBLIC aero_telegrams_base aero_platform PRIVATE aero_warnings)
+
+aero_add_test(NAME processor_archive_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/archivers_test.cpp
+  LIBS aero_telegrams_archives aero_test_support
+  LABELS unit)

@@ -1,0 +1,25 @@
+#pragma once
+// Writing and reading the archive files: CP1251 text, every line ended by CRLF.
+#include "engine/exceptions.h"
+
+#include <string>
+#include <vector>
+
+namespace zuf {
+
+// An archive file could not be written.
+class ArchiveWriteError : public ZufException {
+public:
+  explicit ArchiveWriteError(const std::string &fileName)
+      : ZufException("Unable to write archive file " + fileName) {}
+};
+
+// Replaces the file by the lines (UTF-8 inside, CP1251 and CRLF on disk). The
+// new text goes to a temporary file beside it that then takes the file's
+// place, so a failed write leaves the stored file whole. Raises ArchiveWriteError.
+void writeArchiveLines(const std::string &fileName, const std::vector<std::string> &lines);
+
+// True when the file exists as a regular file and can be opened for reading.
+bool archiveReadable(const std::string &fileName);
+
+} // namespace zuf

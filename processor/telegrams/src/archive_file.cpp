@@ -1,0 +1,44 @@
+#include "telegrams/archive_file.h"
+
+#include "platform/textfile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace zuf {
+
+void writeArchiveLines(const std::string &fileName, const std::vector<std::string> &lines) {
+  namespace fs = std::filesystem;
+  const std::string temporary = fileName + "." + std::to_string(::getpid()) + ".tmp";
+  std::string text;
+  for (const auto &line : lines) {
+    text += line;
+    text += '\n';
+  }
+  bool written = false;
+  {
+    platform::TextFileWriter out;
+    written = out.open(temporary, platform::OpenMode::Truncate) && out.write(text);
+  }
+  std::error_code ec;
+  if (written) {
+    fs::rename(temporary, fileName, ec);
+  }
+  if (!written || ec) {
+    fs::remove(temporary, ec);
+    throw ArchiveWriteError(fileName);
+  }
+}
+
+bool archiveReadable(const std::string &fileName) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fileName, ec)) {
+    return false;
+  }
+  std::ifstream in(fileName, std::ios::binary);
+  return static_cast<bool>(in);
+}
+
+} // namespace zuf

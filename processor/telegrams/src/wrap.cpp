@@ -1,0 +1,49 @@
+#include "telegrams/wrap.h"
+
+namespace zuf {
+
+namespace {
+
+// Byte offset of the code point after the first count code points (size when shorter).
+std::size_t offsetOf(const std::string &s, std::size_t count) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < s.size() && seen < count; ++seen) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) {
+      ++i;
+    }
+  }
+  return i;
+}
+
+// Blanks in the sense of the edit box: every control character and the space.
+std::string trimmed(const std::string &s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') {
+    ++b;
+  }
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') {
+    --e;
+  }
+  return s.substr(b, e - b);
+}
+
+} // namespace
+
+std::vector<std::string> wrapLines(std::vector<std::string> lines, std::size_t width) {
+  if (width == 0) {
+    return lines;
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t cut = offsetOf(lines[i], width);
+    if (cut >= lines[i].size()) {
+      continue;
+    }
+    std::string rest = trimmed(lines[i].substr(cut));
+    lines[i] = trimmed(lines[i].substr(0, cut));
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(rest));
+  }
+  return lines;
+}
+
+} // namespace zuf
