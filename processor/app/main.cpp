@@ -1,0 +1,22 @@
+// ZufProcessor. "--batch BASE KIND [--archive]" makes a telegram without a
+// window and prints it; the windows of the station's own command line come later.
+#include "telegrams/batch.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv) {
+  const std::string program = argc > 0 ? argv[0] : "ZufProcessor";
+  const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (words.empty() || words.front() != "--batch") {
+    std::cerr << zuf::batchUsage(program);
+    return zuf::kBatchUsage;
+  }
+  const auto request = zuf::parseBatchArguments({words.begin() + 1, words.end()});
+  if (!request) {
+    std::cerr << zuf::batchUsage(program);
+    return zuf::kBatchUsage;
+  }
+  return zuf::runBatch(*request, zuf::standardTelegramKinds(), zuf::loadKn4Headers(), std::cout, std::cerr);
+}
