@@ -7,7 +7,7 @@ add_library(aero_telegrams_archives STATIC
   ${CMAKE_CURRENT_LIST_DIR}/src/spoints_archiver.cpp
 )
 target_include_directories(aero_telegrams_archives PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
-target_link_libraries(aero_telegrams_archives PUBLIC aero_telegrams_base aero_platform PRIVATE aero_warnings)
+target_link_libraries(aero_telegrams_archives PUBLIC aero_telegrams_base aero_telegrams_kn4 aero_platform PRIVATE aero_warnings)
 
 aero_add_test(NAME processor_archive_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/archivers_test.cpp

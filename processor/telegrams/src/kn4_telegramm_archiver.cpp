@@ -7,6 +7,9 @@ namespace zuf {
 KN4TelegrammArchiver::KN4TelegrammArchiver(const std::string &base, int kind)
     : SimpleTelegrammArchiver(base, std::string("KN4")), kind_(kind == 1 || kind == 2 ? kind : 3) {}
 
+KN4TelegrammArchiver::KN4TelegrammArchiver(const std::string &base, const KN4TelegrammCreator &creator)
+    : KN4TelegrammArchiver(base, creator.kind()) {}
+
 bool KN4TelegrammArchiver::isTerminator(const std::string &line) {
   return line.find_first_of("=-") != std::string::npos;
 }

@@ -96,6 +96,15 @@ TEST(KN4TelegrammArchiver, PartsAAndBSavedOverAFullFileKeepCAndD) {
                            "TTCC  0506/ 27612 70123=", "TTDD  0506/ 27612 11070="}));
 }
 
+TEST(KN4TelegrammArchiver, TakesTheKindOfItsCreator) {
+  FlightDataCollector empty;
+  const KN4TelegrammCreator cd(std::make_unique<ProfilesAnalyser>(empty), 2, {}, {}, {}, {});
+  const KN4TelegrammArchiver archiver("/flight", cd);
+  EXPECT_EQ(archiver.kind(), 2);
+  EXPECT_EQ(archiver.fileName(), "/flight.KN4");
+  EXPECT_EQ(KN4TelegrammArchiver("/flight", 0).kind(), 3);
+}
+
 TEST(KN4TelegrammArchiver, LoadDeliversThePartsOfItsKind) {
   TempDir dir;
   const std::string base = (dir / "f").string();
