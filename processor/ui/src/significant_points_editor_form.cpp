@@ -94,8 +94,10 @@ TSignificantPointsEditorForm::TSignificantPointsEditorForm(platform::Prompt &pro
                                                            QWidget *parent)
     : AbstractDialogStep(parent), prompt_(prompt), creator_(creator), archiver_(std::move(archiver)),
       kind_(creator.kind()) {
-  const WindProfile *wind = creator_.analyser().windProfile();
-  const ProbeDataProfile *probe = creator_.analyser().probeProfile();
+  ProfilesAnalyser &analyser = creator_.analyser();
+  analyser.calculateWindProfile(); // builds the probe profile too
+  const WindProfile *wind = analyser.windProfile();
+  const ProbeDataProfile *probe = analyser.probeProfile();
   if (probe && isValid(probe->heightAtPressure(k100hPa))) {
     h100_ = probe->heightAtPressure(k100hPa);
   }
@@ -124,7 +126,7 @@ TSignificantPointsEditorForm::TSignificantPointsEditorForm(platform::Prompt &pro
   }
 
   QWidget *panel = controlsPanel();
-  panel->setFixedSize(602, 393);
+  panel->setFixedSize(602, 420); // two 290 × 289 charts side by side and the buttons below
   auto *layout = new QVBoxLayout(panel);
   auto *title =
       new QLabel("Просмотр и редактирование особых точек профилей ветра, температуры и влажности", panel);
