@@ -12,7 +12,9 @@
 
 #include <QLocale>
 #include <clocale>
+#include <exception>
 #include <memory>
+#include <string>
 
 namespace zuf {
 namespace {
@@ -20,7 +22,7 @@ namespace {
 constexpr int kStartupPictureMs = 3000;
 constexpr int kPostBoxTickMs = 1000;
 
-void message(platform::Prompt &prompt, const char *caption, const char *text) {
+void message(platform::Prompt &prompt, const std::string &caption, const std::string &text) {
   askTwoButtons(prompt, {caption, text, "OK", ""});
 }
 
@@ -51,11 +53,20 @@ int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line
 
   std::unique_ptr<QWidget> mainWindow;
   if (line.words.size() == 2) {
-    TelegramPipeline pipeline = buildTelegramPipeline(line.words[0], line.words[1], *prompt);
-    if (pipeline.result != TelegramPipeline::Result::Ok) {
-      message(*prompt, "Ошибка АП \"Зуф\"",
-              pipeline.result == TelegramPipeline::Result::InputFiles ? "Не найдены входные файлы"
-                                                                      : "Неизвестное название телеграммы");
+    TelegramPipeline pipeline;
+    std::string failure;
+    try {
+      pipeline = buildTelegramPipeline(line.words[0], line.words[1], *prompt);
+    } catch (const std::exception &e) {
+      // A flight the computations cannot use: said once, instead of ending without a word.
+      failure = e.what();
+    }
+    if (!failure.empty() || pipeline.result != TelegramPipeline::Result::Ok) {
+      if (failure.empty()) {
+        failure = pipeline.result == TelegramPipeline::Result::InputFiles ? "Не найдены входные файлы"
+                                                                          : "Неизвестное название телеграммы";
+      }
+      message(*prompt, "Ошибка АП \"Зуф\"", failure);
       delete about;
       OsExceptionGuard::uninstall();
       DebugOutput::close();
