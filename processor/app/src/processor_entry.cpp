@@ -28,15 +28,24 @@ void message(platform::Prompt &prompt, const std::string &caption, const std::st
 
 } // namespace
 
+void openDiagnostics(const std::filesystem::path &dir) {
+  DebugOutput::open(dir);
+  OsExceptionGuard::install([](const std::string &text) {
+    DebugOutput::write(TDiagGroup::osExceptions(), "Trace", text, __FILE__, __LINE__);
+  });
+}
+
+void closeDiagnostics() {
+  OsExceptionGuard::uninstall();
+  DebugOutput::close();
+}
+
 int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line) {
   // Numbers are read and written with a full stop whatever the desktop's locale.
   std::setlocale(LC_NUMERIC, "C");
   TProcessorApplication app(argc, argv);
   QLocale::setDefault(QLocale::c());
-  DebugOutput::open();
-  OsExceptionGuard::install([](const std::string &text) {
-    DebugOutput::write(TDiagGroup::osExceptions(), "Trace", text, __FILE__, __LINE__);
-  });
+  openDiagnostics();
 
   TErrorMessageForm errorWindow("No error");
   TimerHandlerClass postBox(errorWindow, kPostBoxTickMs);
@@ -68,8 +77,7 @@ int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line
       }
       message(*prompt, "Ошибка АП \"Зуф\"", failure);
       delete about;
-      OsExceptionGuard::uninstall();
-      DebugOutput::close();
+      closeDiagnostics();
       return -1;
     }
     mainWindow = std::move(pipeline.dialog);
@@ -81,8 +89,7 @@ int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line
   } else {
     message(*prompt, "Ошибка", "Не указаны параметры в командной строке");
     delete about;
-    OsExceptionGuard::uninstall();
-    DebugOutput::close();
+    closeDiagnostics();
     return 0;
   }
   mainWindow->show();
@@ -90,8 +97,7 @@ int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
   app.exec();
   mainWindow.reset();
-  OsExceptionGuard::uninstall();
-  DebugOutput::close();
+  closeDiagnostics();
   return 0;
 }
 
