@@ -76,18 +76,31 @@ std::vector<float> KN4TelegrammCreator::pairAround100hPa(const std::vector<float
   return {};
 }
 
+std::vector<float> KN4TelegrammCreator::windPairAround100hPa() {
+  const WindProfile &w = wind();
+  const ProbeDataProfile &p = probe();
+  if (!isValid(p.heightAtPressure(k100hPa))) {
+    return {};
+  }
+  std::vector<float> pressures;
+  for (const float h : w.heights()) {
+    pressures.push_back(static_cast<float>(p.pressureAt(h)));
+  }
+  return pairAround100hPa(w.heights(), pressures);
+}
+
+std::vector<float> KN4TelegrammCreator::probePairAround100hPa() {
+  const ProbeDataProfile &p = probe();
+  if (!isValid(p.heightAtPressure(k100hPa))) {
+    return {};
+  }
+  return pairAround100hPa(p.heights(), p.pressures());
+}
+
 SignificantPoints &KN4TelegrammCreator::windDirectionPoints() {
   if (!windDirectionPoints_) {
     const WindProfile &w = wind();
-    const ProbeDataProfile &p = probe();
-    std::vector<float> forced;
-    if (isValid(p.heightAtPressure(k100hPa))) {
-      std::vector<float> pressures;
-      for (const float h : w.heights()) {
-        pressures.push_back(static_cast<float>(p.pressureAt(h)));
-      }
-      forced = pairAround100hPa(w.heights(), pressures);
-    }
+    const std::vector<float> forced = windPairAround100hPa();
     windDirectionPoints_ =
         std::make_unique<SignificantPoints>(w.heights(), unwrapDirections(w.directions()),
                                             std::vector<float>{kTopLayer}, std::vector<float>{10}, forced);
@@ -105,15 +118,7 @@ SignificantPoints &KN4TelegrammCreator::windDirectionPoints() {
 SignificantPoints &KN4TelegrammCreator::windSpeedPoints() {
   if (!windSpeedPoints_) {
     const WindProfile &w = wind();
-    const ProbeDataProfile &p = probe();
-    std::vector<float> forced;
-    if (isValid(p.heightAtPressure(k100hPa))) {
-      std::vector<float> pressures;
-      for (const float h : w.heights()) {
-        pressures.push_back(static_cast<float>(p.pressureAt(h)));
-      }
-      forced = pairAround100hPa(w.heights(), pressures);
-    }
+    const std::vector<float> forced = windPairAround100hPa();
     windSpeedPoints_ = std::make_unique<SignificantPoints>(
         w.heights(), w.speeds(), std::vector<float>{kTopLayer}, std::vector<float>{5}, forced);
   }
@@ -128,10 +133,7 @@ SignificantPoints &KN4TelegrammCreator::temperaturePoints() {
       tops = {tropopauses().heights().front(), kTopLayer};
       tolerances = {1, 2};
     }
-    std::vector<float> forced;
-    if (isValid(p.heightAtPressure(k100hPa))) {
-      forced = pairAround100hPa(p.heights(), p.pressures());
-    }
+    const std::vector<float> forced = probePairAround100hPa();
     temperaturePoints_ =
         std::make_unique<SignificantPoints>(p.heights(), p.temperatures(), tops, tolerances, forced);
   }
@@ -141,10 +143,7 @@ SignificantPoints &KN4TelegrammCreator::temperaturePoints() {
 SignificantPoints &KN4TelegrammCreator::humidityPoints() {
   if (!humidityPoints_) {
     const ProbeDataProfile &p = probe();
-    std::vector<float> forced;
-    if (isValid(p.heightAtPressure(k100hPa))) {
-      forced = pairAround100hPa(p.heights(), p.pressures());
-    }
+    const std::vector<float> forced = probePairAround100hPa();
     humidityPoints_ = std::make_unique<SignificantPoints>(
         p.heights(), p.humidities(), std::vector<float>{kTopLayer}, std::vector<float>{15}, forced);
   }

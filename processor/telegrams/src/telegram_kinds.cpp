@@ -6,6 +6,7 @@
 #include "telegrams/kn4_telegramm_creator.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zuf {
 
@@ -22,6 +23,10 @@ void TelegramKinds::add(TelegramKind kind) {
 const TelegramKind *TelegramKinds::find(std::string_view name) const {
   auto it = std::find_if(kinds_.begin(), kinds_.end(), [&](const TelegramKind &k) { return k.name == name; });
   return it == kinds_.end() ? nullptr : &*it;
+}
+
+TelegramKind *TelegramKinds::find(std::string_view name) {
+  return const_cast<TelegramKind *>(std::as_const(*this).find(name));
 }
 
 void registerKn4Kinds(TelegramKinds &kinds) {

@@ -54,6 +54,9 @@ private:
   int writeMaxWinds(DataOutServer &sink, const MaximalWindLevels &levels, bool upper,
                     const std::string &prefix);
   int writeSignificantLevels(DataOutServer &sink, bool upper);
+  // The forced heights of the wind and of the probe selections.
+  std::vector<float> windPairAround100hPa();
+  std::vector<float> probePairAround100hPa();
   const WindProfile &wind();
   const ProbeDataProfile &probe();
 

@@ -45,6 +45,8 @@ public:
   // Adds a kind at the end, or replaces the one of the same name in its place.
   void add(TelegramKind kind);
   const TelegramKind *find(std::string_view name) const;
+  // For adding an archive or a creator to a registered kind.
+  TelegramKind *find(std::string_view name);
   const std::vector<TelegramKind> &all() const { return kinds_; }
 
 private:
