@@ -58,7 +58,8 @@ int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line
   } else {
     prompt = std::make_unique<TwoButtonsPrompt>();
   }
-  QApplication::setApplicationDisplayName("Процессор \"Зуф\"");
+  // The program's name, not its display name: that one would be appended to every window caption.
+  QCoreApplication::setApplicationName("Процессор \"Зуф\"");
 
   std::unique_ptr<QWidget> mainWindow;
   if (line.words.size() == 2) {
