@@ -1,6 +1,9 @@
 #include "telegrams/kn4_telegramm_archiver.h"
 
+#include "telegrams/archive_file.h"
+
 #include <algorithm>
+#include <filesystem>
 
 namespace zuf {
 
@@ -30,7 +33,13 @@ std::vector<std::string> KN4TelegrammArchiver::partsOf(const std::vector<std::st
 
 void KN4TelegrammArchiver::save(const std::vector<std::string> &lines) {
   std::vector<std::string> stored;
-  if (kind_ == 3 || !readLines(stored)) {
+  const bool merge = kind_ != 3 && readLines(stored);
+  std::error_code ec;
+  if (kind_ != 3 && !merge && std::filesystem::exists(fileName(), ec)) {
+    // A stored archive that cannot be read is not replaced: its other parts would be lost.
+    throw ArchiveWriteError(fileName());
+  }
+  if (!merge) {
     std::vector<std::string> out;
     if (kind_ == 2) {
       out = {"=", "="};

@@ -24,7 +24,8 @@ std::unique_ptr<OneDimentionalNetFunction> copyWithoutMissing(const OneDimention
                                                               double valueScale = 1.0) {
   std::vector<float> args, values;
   for (std::size_t i = 0; i < f.arguments().size(); ++i) {
-    if (isValid(f.arguments()[i]) && isValid(f.values()[i]) && std::isfinite(f.values()[i])) {
+    if (isValid(f.arguments()[i]) && isValid(f.values()[i]) && std::isfinite(f.arguments()[i]) &&
+        std::isfinite(f.values()[i])) {
       args.push_back(f.arguments()[i]);
       values.push_back(static_cast<float>(f.values()[i] * valueScale));
     }
@@ -65,12 +66,8 @@ std::vector<double> RawDataTelegrammCreator::rowTimes() const {
     times.insert(times.end(), f->arguments().begin(), f->arguments().end());
   }
   // The times at which the sonde passed the heights of the temperature samples.
-  for (float h : temperature_->arguments()) {
-    try {
-      times.push_back(height_->argumentOf(h));
-    } catch (const ZufException &) {
-    }
-  }
+  const auto passed = firstArgumentsOf(*height_, temperature_->arguments());
+  times.insert(times.end(), passed.begin(), passed.end());
   times.insert(times.end(), humidity_->arguments().begin(), humidity_->arguments().end());
   std::sort(times.begin(), times.end());
 
@@ -81,6 +78,54 @@ std::vector<double> RawDataTelegrammCreator::rowTimes() const {
     }
   }
   return kept;
+}
+
+std::vector<double> RawDataTelegrammCreator::firstArgumentsOf(const OneDimentionalNetFunction &f,
+                                                              const std::vector<float> &ys) {
+  // The first segment whose two values enclose y starts just before the first
+  // value on the far side of y from the first value. The running maximum and
+  // minimum of the values find that value by binary search.
+  const auto &a = f.arguments();
+  const auto &v = f.values();
+  const std::size_t n = std::min(a.size(), v.size());
+  std::vector<double> out;
+  if (n < 2) {
+    return out;
+  }
+  std::vector<float> runMax(n), runMin(n);
+  runMax[0] = runMin[0] = v[0];
+  for (std::size_t i = 1; i < n; ++i) {
+    runMax[i] = std::max(runMax[i - 1], v[i]);
+    runMin[i] = std::min(runMin[i - 1], v[i]);
+  }
+  out.reserve(ys.size());
+  for (float yf : ys) {
+    const double y = yf;
+    std::size_t i = 0;
+    if (y > v[0]) {
+      const auto j = std::lower_bound(runMax.begin(), runMax.begin() + static_cast<std::ptrdiff_t>(n), yf) -
+                     runMax.begin();
+      if (static_cast<std::size_t>(j) == n) {
+        continue;
+      }
+      i = static_cast<std::size_t>(j) - 1;
+    } else if (y < v[0]) {
+      const auto j = std::lower_bound(runMin.begin(), runMin.begin() + static_cast<std::ptrdiff_t>(n), yf,
+                                      [](float m, float target) { return m > target; }) -
+                     runMin.begin();
+      if (static_cast<std::size_t>(j) == n) {
+        continue;
+      }
+      i = static_cast<std::size_t>(j) - 1;
+    } else if (!(y == v[0])) {
+      continue; // NaN
+    }
+    const double v0 = v[i];
+    const double v1 = v[i + 1];
+    const double a0 = a[i];
+    out.push_back(v1 == v0 ? a0 : a0 + (y - v0) * (a[i + 1] - a0) / (v1 - v0));
+  }
+  return out;
 }
 
 void RawDataTelegrammCreator::writeHeader(DataOutServer &sink) const {

@@ -13,6 +13,8 @@ namespace zuf {
 
 namespace {
 
+constexpr double kHighestFixedHeight = 100000; // m
+
 using Row = TAE3TelegrammCreator::Row;
 using RowCode = TAE3TelegrammCreator::RowCode;
 
@@ -52,7 +54,8 @@ std::vector<Row> TAE3TelegrammCreator::buildRows(const std::vector<float> &windH
                                                  const LevelHeights &levels, double h100) {
   std::vector<Row> pairs;
   if (!windHeights.empty() && std::isfinite(windHeights.back())) {
-    const double top = std::trunc(windHeights.back());
+    // A damaged record can put the top anywhere; no balloon passes 100 km.
+    const double top = std::min(std::trunc(static_cast<double>(windHeights.back())), kHighestFixedHeight + 1);
     for (double w = 500; w < top; w += w < 3000 ? 500 : 1000) {
       pairs.push_back({static_cast<float>(w), RowCode::Fixed});
     }

@@ -1,5 +1,6 @@
 #include "telegrams/text_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,9 @@ std::string fixedMagnitude(double value, int decimals, bool &negative) {
   }
   // 18 significant digits, d.ddddddddddddddddde±x, then decimal rounding on them.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
+  const auto written =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+  *written.ptr = '\0';
   std::string digits;
   digits += buf[0];
   digits.append(buf + 2, 17);

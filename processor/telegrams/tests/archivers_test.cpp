@@ -105,6 +105,15 @@ TEST(KN4TelegrammArchiver, TakesTheKindOfItsCreator) {
   EXPECT_EQ(KN4TelegrammArchiver("/flight", 0).kind(), 3);
 }
 
+TEST(KN4TelegrammArchiver, AnUnreadableArchiveIsNotReplacedByHalfATelegram) {
+  TempDir dir;
+  const std::string base = (dir / "f").string();
+  std::filesystem::create_directory(base + ".KN4");
+  EXPECT_THROW(KN4TelegrammArchiver(base, 1).save({"TTAA=", "TTBB="}), ArchiveWriteError);
+  EXPECT_THROW(KN4TelegrammArchiver(base, 2).save({"TTCC=", "TTDD="}), ArchiveWriteError);
+  EXPECT_TRUE(std::filesystem::is_directory(base + ".KN4"));
+}
+
 TEST(KN4TelegrammArchiver, LoadDeliversThePartsOfItsKind) {
   TempDir dir;
   const std::string base = (dir / "f").string();

@@ -3,6 +3,7 @@
 
 #include "engine/missing.h"
 #include "synthetic_flight.h"
+#include "test_station.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@ using namespace zuf;
 namespace {
 
 FlightInfo station() {
-  FlightInfo i;
-  i.startYear = 2004;
-  i.startMonth = 3;
-  i.startDay = 5;
-  i.startHour = 6;
-  i.startMinute = 7; // observed at 06:37: DD 05, HH 06
-  i.stationHeight = 150;
-  i.stationIndex = 27612;
-  return i;
+  return testStation(6, 7); // observed at 06:37: DD 05, HH 06
 }
 
 } // namespace

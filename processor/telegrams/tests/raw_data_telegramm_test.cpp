@@ -1,10 +1,14 @@
 #include "telegrams/raw_data_telegramm_creator.h"
 
+#include "engine/exceptions.h"
 #include "engine/missing.h"
+#include "test_station.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
+#include <random>
 
 using namespace zuf;
 
@@ -17,18 +21,10 @@ float rad(double degrees) {
 FlightDataCollector station() {
   FlightDataCollector c;
   FlightInfo &i = c.info();
-  i.startYear = 2004;
-  i.startMonth = 3;
-  i.startDay = 5;
-  i.startHour = 6;
-  i.startMinute = 7;
+  i = testStation(6, 7);
   i.groundWindDirection = 270;
   i.groundWindSpeed = 3;
   i.groundPressure = 998.5f;
-  i.stationLatitude = 55.75f;
-  i.stationLongitude = 37.5f;
-  i.stationHeight = 150;
-  i.stationIndex = 27612;
   i.nebulosityCode = "30750";
   return c;
 }
@@ -102,6 +98,31 @@ TEST(RawDataTelegramm, TimesUnderOneSecondApartAreMerged) {
       expected.push_back(static_cast<float>(t));
     }
     EXPECT_EQ(rows, expected);
+  }
+}
+
+TEST(RawDataTelegramm, BulkInverseLookupAgreesWithTheFunctionsOwn) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> step(-40, 100);
+  for (int round = 0; round < 50; ++round) {
+    std::vector<float> t, h;
+    float height = 150;
+    for (int i = 0; i < 40; ++i) {
+      t.push_back(static_cast<float>(i));
+      h.push_back(height);
+      height += round % 5 == 0 ? 0.0f : std::round(step(random)); // flat runs and descents too
+    }
+    const OneDimentionalNetFunction f(t, h, 120);
+    std::vector<float> ys;
+    std::vector<double> expected;
+    for (float y = 0; y < 2500; y += 7.5f) {
+      ys.push_back(y);
+      try {
+        expected.push_back(f.argumentOf(y));
+      } catch (const UnableGetFunctionValueException &) {
+      }
+    }
+    EXPECT_EQ(RawDataTelegrammCreator::firstArgumentsOf(f, ys), expected) << round;
   }
 }
 

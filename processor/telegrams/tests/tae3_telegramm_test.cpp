@@ -2,6 +2,7 @@
 
 #include "engine/missing.h"
 #include "synthetic_flight.h"
+#include "test_station.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,7 @@ using Code = TAE3TelegrammCreator::RowCode;
 namespace {
 
 FlightInfo station() {
-  FlightInfo i;
-  i.startYear = 2004;
-  i.startMonth = 3;
-  i.startDay = 5;
-  i.startHour = 23;
-  i.startMinute = 10;
-  i.stationLongitude = 37.5f;
-  i.stationLatitude = 55.75f;
-  i.stationHeight = 150;
-  i.stationIndex = 27612;
-  return i;
+  return testStation(23, 10);
 }
 
 const std::vector<float> kNodes{150, 500, 1000, 1500, 2000, 2500, 2650.7f};
@@ -93,6 +84,10 @@ TEST(TAE3Telegramm, FixedHeightsStepBy500To3000ThenBy1000BelowTheTop) {
     EXPECT_EQ(fixed, c.fixed) << c.top;
   }
   EXPECT_TRUE(TAE3TelegrammCreator::buildRows({}, {}, kMissing).empty());
+  // A damaged top far above any sounding ends the fixed heights at 100 km.
+  const auto rows = TAE3TelegrammCreator::buildRows({100, 3e30f}, {}, kMissing);
+  EXPECT_EQ(rows.size(), 103u); // 500 … 3000, then 4000 … 100000
+  EXPECT_EQ(rows.back().height, 100000);
 }
 
 TEST(TAE3Telegramm, HeightOf100hPaGivesOneRow) {

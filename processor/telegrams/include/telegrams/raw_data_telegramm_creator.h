@@ -32,6 +32,11 @@ public:
   // without a time less than 1 s after the one kept before it.
   std::vector<double> rowTimes() const;
 
+  // For each y (skipping those it never reaches), the argument at which f first
+  // takes the value y: f.argumentOf(y) for every y, without a scan per value.
+  static std::vector<double> firstArgumentsOf(const OneDimentionalNetFunction &f,
+                                              const std::vector<float> &ys);
+
 private:
   void writeHeader(DataOutServer &sink) const;
   void writeRow(DataOutServer &sink, double t) const;
