@@ -1,5 +1,8 @@
-// ZufProcessor. "--batch BASE KIND [--archive]" makes a telegram without a
-// window and prints it; the windows of the station's own command line come later.
+// ZufProcessor. "BASE KIND" makes a telegram in the step dialog, "KN4Heads"
+// edits the KN-4 header texts; "--batch BASE KIND [--archive]" makes a
+// telegram without a window and prints it.
+#include "app/processor_command_line.h"
+#include "app/processor_entry.h"
 #include "telegrams/batch.h"
 #include "telegrams/plain_telegram_kinds.h"
 
@@ -10,17 +13,16 @@
 int main(int argc, char **argv) {
   const std::string program = argc > 0 ? argv[0] : "ZufProcessor";
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (words.empty() || words.front() != "--batch") {
-    std::cerr << zuf::batchUsage(program);
-    return zuf::kBatchUsage;
+  if (!words.empty() && words.front() == "--batch") {
+    const auto request = zuf::parseBatchArguments({words.begin() + 1, words.end()});
+    if (!request) {
+      std::cerr << zuf::batchUsage(program);
+      return zuf::kBatchUsage;
+    }
+    auto kinds = zuf::standardTelegramKinds();
+    zuf::registerPlainCreators(kinds);
+    zuf::registerArchives(kinds);
+    return zuf::runBatch(*request, kinds, zuf::loadKn4Headers(), std::cout, std::cerr);
   }
-  const auto request = zuf::parseBatchArguments({words.begin() + 1, words.end()});
-  if (!request) {
-    std::cerr << zuf::batchUsage(program);
-    return zuf::kBatchUsage;
-  }
-  auto kinds = zuf::standardTelegramKinds();
-  zuf::registerPlainCreators(kinds);
-  zuf::registerArchives(kinds);
-  return zuf::runBatch(*request, kinds, zuf::loadKn4Headers(), std::cout, std::cerr);
+  return zuf::runProcessorWindows(argc, argv, zuf::splitProcessorCommandLine(words));
 }

@@ -1,5 +1,5 @@
+#include "telegrams/wrap.h"
 #include "ui/significant_point_lists.h"
-#include "ui/telegram_text.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST(TelegramText, LongLinesAreCutAt59CharactersAndTrimmed) {
       {{std::string(70, ' ')}, {"", ""}},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(wrapTelegramLines(c.in), c.out);
+    EXPECT_EQ(wrapLines(c.in), c.out);
   }
 }
 

@@ -1,0 +1,105 @@
+#include "app/processor_entry.h"
+
+#include "app/telegram_pipeline.h"
+#include "engine/debug_output.h"
+#include "ui/error_message_form.h"
+#include "ui/kn4_headers_edit_form.h"
+#include "ui/os_exception.h"
+#include "ui/processor_about_form.h"
+#include "ui/processor_application.h"
+#include "ui/question_prompt.h"
+#include "ui/timer_handler.h"
+
+#include <QLocale>
+#include <clocale>
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace zuf {
+namespace {
+
+constexpr int kStartupPictureMs = 3000;
+constexpr int kPostBoxTickMs = 1000;
+
+void message(platform::Prompt &prompt, const std::string &caption, const std::string &text) {
+  askTwoButtons(prompt, {caption, text, "OK", ""});
+}
+
+} // namespace
+
+void openDiagnostics(const std::filesystem::path &dir) {
+  DebugOutput::open(dir);
+  OsExceptionGuard::install([](const std::string &text) {
+    DebugOutput::write(TDiagGroup::osExceptions(), "Trace", text, __FILE__, __LINE__);
+  });
+}
+
+void closeDiagnostics() {
+  OsExceptionGuard::uninstall();
+  DebugOutput::close();
+}
+
+int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line) {
+  // Numbers are read and written with a full stop whatever the desktop's locale.
+  std::setlocale(LC_NUMERIC, "C");
+  TProcessorApplication app(argc, argv);
+  QLocale::setDefault(QLocale::c());
+  openDiagnostics();
+
+  TErrorMessageForm errorWindow("No error");
+  TimerHandlerClass postBox(errorWindow, kPostBoxTickMs);
+  auto *about = new TProcessorAboutForm(kStartupPictureMs); // frees itself when closed
+  about->show();
+
+  std::unique_ptr<platform::Prompt> prompt;
+  if (line.has("--unattended")) {
+    prompt = std::make_unique<platform::UnattendedPrompt>();
+  } else {
+    prompt = std::make_unique<TwoButtonsPrompt>();
+  }
+  // The program's name, not its display name: that one would be appended to every window caption.
+  QCoreApplication::setApplicationName("Процессор \"Зуф\"");
+
+  std::unique_ptr<QWidget> mainWindow;
+  if (line.words.size() == 2) {
+    TelegramPipeline pipeline;
+    std::string failure;
+    try {
+      pipeline = buildTelegramPipeline(line.words[0], line.words[1], *prompt);
+    } catch (const std::exception &e) {
+      // A flight the computations cannot use: said once, instead of ending without a word.
+      failure = e.what();
+    }
+    if (!failure.empty() || pipeline.result != TelegramPipeline::Result::Ok) {
+      if (failure.empty()) {
+        failure = pipeline.result == TelegramPipeline::Result::InputFiles ? "Не найдены входные файлы"
+                                                                          : "Неизвестное название телеграммы";
+      }
+      message(*prompt, "Ошибка АП \"Зуф\"", failure);
+      delete about;
+      closeDiagnostics();
+      return -1;
+    }
+    mainWindow = std::move(pipeline.dialog);
+  } else if (line.words.size() == 1 && line.words[0] == "KN4Heads") {
+    auto editor = std::make_unique<TKN4HeadersEditForm>();
+    // Closing the window stores the texts; the program ends with it.
+    editor->setAttribute(Qt::WA_QuitOnClose);
+    mainWindow = std::move(editor);
+  } else {
+    message(*prompt, "Ошибка", "Не указаны параметры в командной строке");
+    delete about;
+    closeDiagnostics();
+    return 0;
+  }
+  mainWindow->show();
+  // The program ends with its main window, whatever else is still open.
+  QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+  app.exec();
+  mainWindow.reset();
+  closeDiagnostics();
+  return 0;
+}
+
+} // namespace zuf

@@ -1,0 +1,103 @@
+// The processor's command line: how words are counted, and the error cases of
+// the real program with their messages and exit codes.
+#include "app/processor_command_line.h"
+#include "platform/codepage.h"
+#include "testing/tempdir.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+using namespace zuf;
+
+namespace {
+
+TEST(ProcessorCommandLine, FirstTwoWordsCountAndOptionsAreTakenOut) {
+  struct Case {
+    std::vector<std::string> args, words, options;
+  };
+  const Case cases[] = {
+      {{}, {}, {}},
+      {{"PreGroundLayer"}, {"PreGroundLayer"}, {}},
+      {{"C:\\flights\\0512 "}, {"C:\\flights\\0512"}, {}},               // base and a blank: one word
+      {{"base", "KN4Telegramm", "extra"}, {"base", "KN4Telegramm"}, {}}, // a third word is ignored
+      {{"my flight KN4Telegramm"}, {"my", "flight"}, {}},                // a blank in the base splits it
+      {{"--unattended", "base", "--x", "LayerTelegramm"},
+       {"base", "LayerTelegramm"},
+       {"--unattended", "--x"}},
+      {{"--unattended", "KN4Heads"}, {"KN4Heads"}, {"--unattended"}},
+  };
+  for (const Case &c : cases) {
+    const ProcessorCommandLine line = splitProcessorCommandLine(c.args);
+    EXPECT_EQ(line.words, c.words);
+    EXPECT_EQ(line.options, c.options);
+  }
+  EXPECT_TRUE(splitProcessorCommandLine({"--unattended"}).has("--unattended"));
+  EXPECT_FALSE(splitProcessorCommandLine({"unattended"}).has("--unattended"));
+}
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+// Runs ZufProcessor --unattended in dir (its log goes there) and collects standard error.
+ProgramRun runProcessor(const TempDir &dir, const std::string &args) {
+  const std::string command = "cd '" + dir.path().string() + "' && WINREG_DIR='" + (dir / "winreg").string() +
+                              "' QT_QPA_PLATFORM=offscreen '" AERO_BIN_DIR "/ZufProcessor' --unattended " +
+                              args + " 2>&1";
+  ProgramRun run;
+  FILE *p = ::popen(command.c_str(), "r");
+  if (!p) {
+    return run;
+  }
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), p)) {
+    run.output.append(buffer.data(), n);
+  }
+  const int status = ::pclose(p);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(ProcessorProgram, CommandLineErrorsAndTheirExitCodes) {
+  TempDir dir;
+  for (const char *ext : {".crd", ".tu", ".info"}) {
+    writeBytes(dir / ("flight" + std::string(ext)), "");
+  }
+  writeBytes(dir / "half.crd", "");
+  writeBytes(dir / "half.info", "");
+  const std::string flight = (dir / "flight").string();
+  const std::string sim = "'" AERO_BIN_DIR "/flight-sim' --out '" + dir.path().string() +
+                          "' --base f --launch '2026-01-15 00:00' --atmosphere midlatitude >/dev/null";
+  ASSERT_EQ(std::system(sim.c_str()), 0);
+  const std::string real = "'" + (dir / "f").string() + "'";
+  const std::string parameters = "Ошибка: Не указаны параметры в командной строке";
+  const std::string noFiles = "Ошибка АП \"Зуф\": Не найдены входные файлы";
+  const std::string unknown = "Ошибка АП \"Зуф\": Неизвестное название телеграммы";
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", 0, parameters},
+      {"PreGroundLayer", 0, parameters},
+      {"'" + flight + " '", 0, parameters},
+      {"KN4Heads LayerTelegramm", 255, noFiles},
+      {"'" + (dir / "half").string() + "' KN4Telegramm", 255, noFiles}, // the .tu file is required
+      {"'" + (dir / "missing").string() + "' KN4Telegramm", 255, noFiles},
+      {real + " kn4telegrammab", 255, unknown}, // kinds are compared exactly
+      {real + " Telegramm", 255, unknown},
+  };
+  for (const Case &c : cases) {
+    const ProgramRun run = runProcessor(dir, c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir / "zufLog.log"));
+}
+
+} // namespace
