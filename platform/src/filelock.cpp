@@ -6,7 +6,9 @@
 
 namespace platform {
 
-FileLock::~FileLock() { release(); }
+FileLock::~FileLock() {
+  release();
+}
 
 bool FileLock::acquire(const std::filesystem::path &path) {
   release();

@@ -27,7 +27,9 @@ std::string readAll(const fs::path &p) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-Document load(Hive hive) { return format::parse(readAll(hiveFile(hive))); }
+Document load(Hive hive) {
+  return format::parse(readAll(hiveFile(hive)));
+}
 
 // Serialises readers and writers of one hive across processes. The lock lives
 // on a separate file because the hive file itself is replaced by rename.
@@ -134,7 +136,9 @@ const char *hiveRootName(Hive hive) {
   return hive == Hive::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
 }
 
-fs::path hiveFile(Hive hive) { return hiveDirectory() / (std::string(hiveRootName(hive)) + ".reg"); }
+fs::path hiveFile(Hive hive) {
+  return hiveDirectory() / (std::string(hiveRootName(hive)) + ".reg");
+}
 
 std::unique_ptr<Key> Key::open(Hive hive, std::string_view path, bool create) {
   while (!path.empty() && path.front() == '\\') {
@@ -240,8 +244,8 @@ bool Key::set(std::string_view name, const Value &value) {
 
 bool Key::setDword(std::string_view name, uint32_t v) {
   return set(name, Value{kDword,
-                         {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                          static_cast<uint8_t>(v >> 24)}});
+                         {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                          static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)}});
 }
 
 bool Key::setString(std::string_view name, std::string_view utf8) {

@@ -11,9 +11,13 @@
 
 namespace platform {
 
-TextFileWriter::~TextFileWriter() { close(); }
+TextFileWriter::~TextFileWriter() {
+  close();
+}
 
-TextFileWriter::TextFileWriter(TextFileWriter &&other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+TextFileWriter::TextFileWriter(TextFileWriter &&other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
 
 TextFileWriter &TextFileWriter::operator=(TextFileWriter &&other) noexcept {
   if (this != &other) {
@@ -73,7 +77,9 @@ bool TextFileWriter::writeRaw(std::string_view bytes) {
   return true;
 }
 
-bool TextFileWriter::write(std::string_view utf8) { return writeRaw(toTextFileForm(utf8)); }
+bool TextFileWriter::write(std::string_view utf8) {
+  return writeRaw(toTextFileForm(utf8));
+}
 
 void TextFileWriter::close() {
   if (fd_ >= 0) {

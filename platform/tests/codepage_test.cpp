@@ -37,8 +37,12 @@ TEST(Codepage, EveryByteMatchesTheSystemTable) {
 TEST(Codepage, RoundTripsOperatorTextAndReplacesWhatHasNoForm) {
   const std::string text = "Закройте окно телеметрии! №5 «ОРЛЕНД-М»";
   EXPECT_EQ(platform::cp1251ToUtf8(platform::utf8ToCp1251(text)), text);
-  EXPECT_EQ(platform::utf8ToCp1251("a\xE4\xB8\xAD" "b"), "a?b"); // CJK has no form
-  EXPECT_EQ(platform::utf8ToCp1251("a\xFF" "b\xD0"), "a?b?");     // broken UTF-8
+  EXPECT_EQ(platform::utf8ToCp1251("a\xE4\xB8\xAD"
+                                   "b"),
+            "a?b"); // CJK has no form
+  EXPECT_EQ(platform::utf8ToCp1251("a\xFF"
+                                   "b\xD0"),
+            "a?b?"); // broken UTF-8
 }
 
 } // namespace
