@@ -98,6 +98,20 @@ std::optional<int> pollProcessExit(pid_t pid) {
   return std::nullopt;
 }
 
+std::optional<int> runProcess(const std::vector<std::string> &argv, std::string *error) {
+  const auto pid = spawnProcess(argv, error);
+  if (!pid) {
+    return std::nullopt;
+  }
+  int status = 0;
+  while (::waitpid(*pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      return std::nullopt;
+    }
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 void terminateProcess(pid_t pid, int graceMs) {
   if (pid <= 0) {
     return;

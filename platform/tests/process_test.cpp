@@ -46,6 +46,11 @@ TEST(Process, SpawnsWithoutAShellAndTerminates) {
   std::string error;
   EXPECT_FALSE(platform::spawnProcess({"/nonexistent/program"}, &error));
   EXPECT_FALSE(error.empty());
+  EXPECT_EQ(platform::runProcess({"true"}), 0);
+  EXPECT_EQ(platform::runProcess({"false"}), 1);
+  error.clear();
+  EXPECT_EQ(platform::runProcess({"/nonexistent/program"}, &error), std::nullopt);
+  EXPECT_FALSE(error.empty());
 
   auto sleeper = platform::spawnProcess({"sleep", "30"});
   ASSERT_TRUE(sleeper);

@@ -19,6 +19,10 @@ std::vector<std::string> splitCommandLine(std::string_view line);
 // the reason in *error when given.
 std::optional<pid_t> spawnProcess(const std::vector<std::string> &argv, std::string *error = nullptr);
 
+// Starts argv and waits for it; its exit status, or empty when it could not
+// be started (a signal gives 128 + the signal number).
+std::optional<int> runProcess(const std::vector<std::string> &argv, std::string *error = nullptr);
+
 // Sends SIGTERM, then SIGKILL after graceMs if it has not ended; reaps it.
 void terminateProcess(pid_t pid, int graceMs = 2000);
 

@@ -45,13 +45,7 @@ std::vector<TruthRow> readTruth(const std::filesystem::path &csv) {
 int runFlightSim(const std::vector<std::string> &args) {
   std::vector<std::string> argv{std::string(AERO_BIN_DIR) + "/flight-sim"};
   argv.insert(argv.end(), args.begin(), args.end());
-  const auto pid = platform::spawnProcess(argv);
-  if (!pid) {
-    return -1;
-  }
-  int status = 0;
-  waitpid(*pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return platform::runProcess(argv).value_or(-1);
 }
 
 // A night flight (01:00 UTC in January at 55° N, 37° E: the sun is far below the horizon

@@ -25,11 +25,10 @@ struct FlightFiles {
     std::string tmpl = (std::filesystem::temp_directory_path() / "aero-bench-XXXXXX").string();
     dir = ::mkdtemp(tmpl.data());
     base = dir / "flight";
-    const auto pid = platform::spawnProcess(
+    const auto status = platform::runProcess(
         {std::string(AERO_BIN_DIR) + "/flight-sim", "--out", dir.string(), "--base", "flight", "--atmosphere",
          "midlatitude", "--step", "1", "--burst", std::to_string(burst), "--launch", "2026-01-15 00:00"});
-    int status = 0;
-    ok = pid && waitpid(*pid, &status, 0) == *pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ok = status == 0;
   }
   ~FlightFiles() {
     std::error_code ec;

@@ -28,13 +28,7 @@ namespace {
 int runFlightSim(const std::vector<std::string> &args) {
   std::vector<std::string> argv{std::string(AERO_BIN_DIR) + "/flight-sim"};
   argv.insert(argv.end(), args.begin(), args.end());
-  const auto pid = platform::spawnProcess(argv);
-  if (!pid) {
-    return -1;
-  }
-  int status = 0;
-  waitpid(*pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return platform::runProcess(argv).value_or(-1);
 }
 
 // The groups of each part, the TT group excluded and the closing "=" removed.
