@@ -1,6 +1,5 @@
 #include "ui/processor_settings.h"
 
-#include "platform/codepage.h"
 
 namespace zuf {
 namespace {
@@ -57,17 +56,8 @@ bool storeHeaderText(int part, std::string_view text) {
   if (!key) {
     return false;
   }
-  if (text.find_first_of("\r\n") == std::string_view::npos) {
-    return key->setString(headerValueName(part), text);
-  }
-  // A quoted string in the hive file cannot hold a line end, so a multi-line
-  // text goes in the hex form; the second terminator is what selects it, and
-  // readers stop at the first.
-  const std::string ansi = platform::utf8ToCp1251(text);
-  platform::registry::Value v{platform::registry::kString, {ansi.begin(), ansi.end()}};
-  v.data.push_back(0);
-  v.data.push_back(0);
-  return key->set(headerValueName(part), v);
+  // The hive writer keeps line ends (it switches to the hex form by itself).
+  return key->setString(headerValueName(part), text);
 }
 
 } // namespace zuf
