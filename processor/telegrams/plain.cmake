@@ -1,8 +1,6 @@
 # The plain-text products: the shared number formatting, the raw-data, layer
 # and ground-layer telegrams and the TAE-3 table.
 add_library(aero_telegrams_plain STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/src/text_format.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/launch_time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/raw_data_telegramm_creator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/layer_telegramm_creator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/pre_layer_telegramm_creator.cpp

@@ -1,8 +1,9 @@
 #include "telegrams/kn4_groups.h"
 
+#include "telegrams/launch_time.h"
+
 #include "engine/missing.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,14 +113,14 @@ std::string codeShear(double below, double above) {
 }
 
 ObservationTime observationTime(int year, int month, int day, int hour, int minute) {
-  using namespace std::chrono;
-  const sys_days date{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
-                      std::chrono::day{static_cast<unsigned>(day)}};
-  const auto when = date + hours{hour} + minutes{minute} + minutes{30};
-  const auto dayStart = floor<days>(when);
-  const year_month_day ymd{dayStart};
-  return {static_cast<int>(static_cast<unsigned>(ymd.day())),
-          static_cast<int>(duration_cast<hours>(when - dayStart).count())};
+  FlightInfo info;
+  info.startYear = year;
+  info.startMonth = month;
+  info.startDay = day;
+  info.startHour = hour;
+  info.startMinute = minute;
+  const CivilTime t = zuf::observationTime(info);
+  return {t.day, t.hour};
 }
 
 std::string expandHeaderLine(const std::string &line, const ObservationTime &when) {
