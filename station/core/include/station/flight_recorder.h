@@ -1,0 +1,111 @@
+#pragma once
+// The flight recorder: opens a flight's record files at the launch, appends a
+// coordinate row and a row to each telemetry file on every recording tick,
+// and closes them at the end of the flight. Every line reaches the file with
+// its own write, so a killed program leaves every row written so far whole.
+//
+//   FlightRecorder recorder(config, sondes, state, log, protocol, FlightClock::system());
+//   recorder.setHooks({...});        // telegram panel, prompts, zone box
+//   recorder.start({dT, dU});        // flight button, after the start dialog
+//   recorder.tick();                 // every ProtocolDelay ms, flight or not
+//   recorder.end();                  // "Конец полета"
+//   recorder.abandon();              // before every mode command
+#include "platform/textfile.h"
+#include "station/flight_clock.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace telemetry {
+class MeasurementState;
+}
+
+namespace station {
+
+class StationConfig;
+class CRuzSondes;
+class WorkLog;
+class OperatorProtocol;
+
+// The deviations found by the last pre-flight check of the sonde.
+struct GroundCheck {
+  double temperatureError = 0; // dT, °C
+  double humidityError = 0;    // dU, %
+};
+
+class FlightRecorder {
+public:
+  struct Hooks {
+    std::function<void(bool)> enableTelegramPanel; // at a start (true) and an abandon (false)
+    std::function<void()> recordTicked;            // after the rows of a flight tick: the prompts
+    std::function<void()> autoZoneSwitchSet;       // the transceiver panel's zone box follows
+  };
+
+  FlightRecorder(const StationConfig &config, const CRuzSondes &sondes, telemetry::MeasurementState &state,
+                 WorkLog &log, OperatorProtocol &protocol, FlightClock clock = FlightClock::system());
+  ~FlightRecorder();
+  FlightRecorder(const FlightRecorder &) = delete;
+  FlightRecorder &operator=(const FlightRecorder &) = delete;
+
+  void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+  void start(const GroundCheck &check);
+  void tick();
+  void end();
+  void abandon();
+
+  bool running() const;
+  // ArchiveFileDir + FlightBase: the base of the most recent flight.
+  std::string basePath() const;
+  const FlightClock &clock() const { return clock_; }
+
+  // The radar server link calls these when channel 1 receives a value; the
+  // recording tick ages them and marks a value stale after 20 s / 30 s.
+  void temperatureArrived() { temperatureAge_ = 0; }
+  void humidityArrived() { humidityAge_ = 0; }
+  int temperatureAge() const { return temperatureAge_; }
+  int humidityAge() const { return humidityAge_; }
+
+  // The launch detection's trace; open from "Автопуск" to the next mode command.
+  platform::TextFileWriter &launchTrace() { return trace_; }
+
+  static constexpr int kTemperatureStale = 20000; // ms
+  static constexpr int kHumidityStale = 30000;    // ms
+
+private:
+  bool openFile(platform::TextFileWriter &file, const std::string &path);
+  void writeInfo(const std::string &path, const GroundCheck &check, std::time_t start);
+  void closeRecordFiles();
+  void ageChannel1();
+
+  const StationConfig &config_;
+  const CRuzSondes &sondes_;
+  telemetry::MeasurementState &state_;
+  WorkLog &log_;
+  OperatorProtocol &protocol_;
+  FlightClock clock_;
+  Hooks hooks_;
+
+  platform::TextFileWriter crd_;
+  platform::TextFileWriter telemetryA_; // channel 0, the serial telemetry module
+  platform::TextFileWriter telemetryB_; // channel 1, the radar server
+  platform::TextFileWriter trace_;
+  int temperatureAge_ = 0;
+  int humidityAge_ = 0;
+};
+
+// A directory setting as the flight files use it: empty stands for the
+// station directory.
+inline std::string flightDirectory(const std::string &setting) {
+  return setting.empty() ? std::string(".") : setting;
+}
+
+// Files of an earlier flight with the same base (a new flight within the
+// same minute) are renamed to base + "-N" (the first N free for every one of
+// them) instead of being overwritten. The operator protocol at
+// `keepProtocol` is the run's own and stays where it is. Returns the new
+// base path, or empty when there was nothing to move.
+std::string moveAsideEarlierFlight(const std::string &basePath, const std::filesystem::path &keepProtocol);
+
+} // namespace station
