@@ -17,14 +17,16 @@ aero_add_test(NAME flight_recorder_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flight_recorder_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/launch_detector_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/telegram_handoff_test.cpp
-  LIBS aero_flight_recorder aero_test_support
+          ${CMAKE_CURRENT_LIST_DIR}/tests/flight_sim_agreement_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/recorder_golden_test.cpp
+  LIBS aero_flight_recorder aero_flightmodel aero_test_support
   LABELS unit)
 if(AERO_WITH_TESTS)
   # Stands in for the processor: records the arguments it was started with.
   add_executable(argv-recorder ${CMAKE_CURRENT_LIST_DIR}/tests/argv_recorder.cpp)
   target_link_libraries(argv-recorder PRIVATE aero_warnings)
   if(TARGET flight_recorder_tests)
-    add_dependencies(flight_recorder_tests argv-recorder)
+    add_dependencies(flight_recorder_tests argv-recorder flight-sim)
   endif()
 endif()
 
@@ -34,3 +36,16 @@ if(AERO_WITH_TESTS)
   add_executable(recording-station ${CMAKE_CURRENT_LIST_DIR}/tests/rig/recording_station.cpp)
   target_link_libraries(recording-station PRIVATE aero_flight_recorder aero_acquisition aero_warnings)
 endif()
+
+# The recording path against the radar complex simulator, and the processor
+# on what it recorded.
+aero_add_test(NAME recording_station_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/recording_station_test.cpp
+  LIBS aero_flight_recorder aero_flightmodel aero_test_support
+  LABELS slow integration
+  TIMEOUT 900)
+foreach(_needed recording-station radar-complex-sim argv-recorder ZufProcessor)
+  if(TARGET recording_station_tests AND TARGET ${_needed})
+    add_dependencies(recording_station_tests ${_needed})
+  endif()
+endforeach()

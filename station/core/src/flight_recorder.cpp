@@ -120,16 +120,22 @@ void FlightRecorder::start(const GroundCheck &check) {
     openFile(telemetryB_, base + ".tu");
   }
 
-  crd_.write(crdLine(0, state_.Range.get() * 1000, stationRadians(state_.Azimuth.get()),
-                     stationRadians(state_.Elevation.get())));
+  // The values at the moment of launch. A detected launch has its first kept
+  // sample at time 0, taken at that moment; now the sonde is already well up.
+  const std::vector<telemetry::LaunchSample> samples = state_.PreLaunchSamples.get();
+  const std::size_t backlog = samples.size() > 1 ? std::min(samples.size() - 1, times.size()) : 0;
+  if (backlog > 0 && times[0] == 0) {
+    crd_.write(crdLine(0, samples[0].range, samples[0].azimuth, samples[0].elevation));
+  } else {
+    crd_.write(crdLine(0, state_.Range.get() * 1000, stationRadians(state_.Azimuth.get()),
+                       stationRadians(state_.Elevation.get())));
+  }
   const std::string ground = tuLine(0, config_.RecentGroundTemp, config_.RecentGroundHumy);
   telemetryA_.write(ground);
   telemetryB_.write(ground);
 
   // The samples of the early ascent, all but the newest, which is the
   // moment the record opens.
-  const std::vector<telemetry::LaunchSample> samples = state_.PreLaunchSamples.get();
-  const std::size_t backlog = samples.size() > 1 ? std::min(samples.size() - 1, times.size()) : 0;
   for (std::size_t i = 0; i < backlog; ++i) {
     const telemetry::LaunchSample &s = samples[i];
     crd_.write(crdLine(unsigned(times[i]), s.range, s.azimuth, s.elevation));

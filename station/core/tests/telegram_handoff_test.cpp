@@ -137,6 +137,7 @@ TEST(TelegramHandOff, ButtonsDuringAndAfterTheFlight) {
   s.tick();
   s.handOff.handOff("KN4TelegrammCD");
   EXPECT_EQ(readBytes(scratchBase + ".crd"), s.text(".crd")) << "copied afresh";
+  s.started(2);
 
   s.recorder->end();
   std::filesystem::remove(scratchBase + ".crd");

@@ -5,7 +5,12 @@
 // release (detected, or at once with --plain), records the flight on a clock
 // running --speed times faster and hands it off on the telegram questions.
 //
-//   recording-station --dir STATION --speed 20 [--plain] [--answers yes,no] [--until-km H]
+//   recording-station --dir STATION --speed 20 [--epoch T] [--plain] [--answers yes,no]
+//                     [--until-km H]
+//
+// --epoch gives the calendar time at the start (seconds since 1970), so that
+// the sun, and with it the processor's radiation correction, is the same in
+// every run.
 //
 // Prints "released", "begun", "ended" on standard output as they happen.
 // SIGTERM ends the flight and the program in order; SIGKILL is what the
@@ -49,6 +54,7 @@ void say(const char *what) {
 
 int main(int argc, char **argv) {
   double speed = 1, untilKm = 1e9;
+  std::time_t epoch = 0;
   bool plain = false;
   platform::ScriptedPrompt prompt;
   for (int i = 1; i < argc; ++i) {
@@ -56,6 +62,9 @@ int main(int argc, char **argv) {
     const char *v = i + 1 < argc ? argv[i + 1] : "";
     if (a == "--speed") {
       speed = std::atof(v);
+      ++i;
+    } else if (a == "--epoch") {
+      epoch = std::time_t(std::atoll(v));
       ++i;
     } else if (a == "--until-km") {
       untilKm = std::atof(v);
@@ -93,7 +102,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   station::StationConfig config(station::kStationKeyPath, log);
-  const std::time_t startTime = std::time(nullptr);
+  const station::FlightClock clock = station::FlightClock::scaled(speed, epoch);
+  const std::time_t startTime = clock.now();
   std::tm local{};
   localtime_r(&startTime, &local);
   config.ArchiveFileDir = station::prepareArchiveMonthDirectory(config.ArchiveFileDir, local);
@@ -114,14 +124,17 @@ int main(int argc, char **argv) {
   state.AutoZoneSwitch = 1;
   loop.start();
 
-  const station::FlightClock clock = station::FlightClock::scaled(speed);
   station::PromptQuestionBox questions(prompt);
   station::FlightRecorder recorder(config, sondes, state, log, protocol, clock);
   station::TelegramHandOff handOff(config, state, questions);
   recorder.setHooks(station::handOffHooks(handOff));
 
+  // The parameter screen's one-second timer advances the trend filters'
+  // sample clock; here the waits do.
+  const uint32_t origin = clock.tickCount();
   auto sleepUntil = [&](uint32_t tick) {
     while (!g_stop && int32_t(clock.tickCount() - tick) < 0) {
+      state.Tick = int((clock.tickCount() - origin) / 1000u);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return !g_stop;
@@ -140,7 +153,7 @@ int main(int argc, char **argv) {
     }
   }
   if (!g_stop) {
-    recorder.start({0.2, -1.5});
+    recorder.start({});
     say("begun");
     next = clock.tickCount();
     while (sleepUntil(next += config.ProtocolDelay)) {
