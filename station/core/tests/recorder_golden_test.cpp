@@ -1,11 +1,14 @@
 // A detected launch recorded for a minute, byte for byte: the launch trace,
-// the coordinates, both telemetry files and the information file.
-// AERO_REGENERATE_GOLDEN=1 rewrites the files after a deliberate change.
+// the coordinates, both telemetry files and the information file; the same
+// bytes under the operator's Russian locale, where the C library would write
+// decimal commas. AERO_REGENERATE_GOLDEN=1 rewrites the files after a
+// deliberate change.
 #include "recorder_fixture.h"
 #include "station/launch_detector.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 
 namespace {
@@ -13,7 +16,13 @@ namespace {
 const std::filesystem::path kGolden =
     std::filesystem::path(AERO_SOURCE_DIR) / "station/core/tests/golden/detected-flight";
 
-TEST(RecorderGolden, DetectedFlightMatchesTheGoldenFiles) {
+class RecorderGolden : public ::testing::TestWithParam<const char *> {
+protected:
+  void SetUp() override { ASSERT_NE(std::setlocale(LC_ALL, GetParam()), nullptr) << GetParam(); }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_P(RecorderGolden, DetectedFlightMatchesTheGoldenFiles) {
   RecorderStation s;
   station::LaunchDetector detector(*s.config, s.state, s.recorder->launchTrace(), s.time.clock());
   detector.arm();
@@ -57,11 +66,13 @@ TEST(RecorderGolden, DetectedFlightMatchesTheGoldenFiles) {
   };
   for (const auto &[made, name] : files) {
     SCOPED_TRACE(name);
-    if (std::getenv("AERO_REGENERATE_GOLDEN")) {
+    if (std::getenv("AERO_REGENERATE_GOLDEN") && std::string(GetParam()) == "C") {
       writeBytes(kGolden / name, readBytes(made));
     }
     EXPECT_EQ(readBytes(made), readBytes(kGolden / name));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, RecorderGolden, ::testing::Values("C", "ru_RU.UTF-8"));
 
 } // namespace
