@@ -12,3 +12,20 @@ aero_add_test(NAME server_frame_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/server_frame_test.cpp
   LIBS aero_server_link aero_test_support
   LABELS unit)
+
+# Against radar-server-sim started from the catalogue, over loopback TCP.
+aero_add_test(NAME radar_server_link_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/radar_server_link_test.cpp
+  LIBS aero_server_link aero_platform aero_test_support
+  LABELS integration threaded
+  TIMEOUT 120)
+aero_add_test(NAME radar_server_link_slow_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/radar_server_link_slow_test.cpp
+  LIBS aero_server_link aero_platform aero_test_support
+  LABELS slow threaded
+  TIMEOUT 120)
+foreach(t radar_server_link_tests radar_server_link_slow_tests)
+  if(TARGET ${t} AND TARGET radar-server-sim)
+    add_dependencies(${t} radar-server-sim)
+  endif()
+endforeach()
