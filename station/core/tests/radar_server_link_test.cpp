@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <set>
 #include <thread>
 
 using State = station::RadarServerLink::State;
@@ -52,17 +51,20 @@ TEST_F(RadarServerLinkTest, FrequencyKindFollowsAFlyingSonde) {
   ASSERT_TRUE(pump([&] { return started.has_value(); }));
   ASSERT_TRUE(*started);
   ASSERT_TRUE(pump([&] { return channel().TempInvalid == 0 && channel().HumInvalid == 0; }));
-  // Standing at the launch point the sonde reads 15 °C; climbing, the ISA cools 6.5 K a kilometre.
-  std::set<int> tenths;
-  double lowest = 100;
+  // Climbing through the ISA the sonde cools 6.5 K a kilometre: channel 1 follows it down.
+  std::vector<double> seen;
   ASSERT_TRUE(pump([&] {
-    const auto ch = channel();
-    tenths.insert(static_cast<int>(std::lround(ch.Temperature * 10)));
-    lowest = std::min(lowest, ch.Temperature);
-    return lowest < 12.0;
+    const double t = channel().Temperature;
+    if (seen.empty() || t != seen.back()) {
+      seen.push_back(t);
+    }
+    return t < 12.0;
   }));
-  EXPECT_GT(tenths.size(), 5u);
-  EXPECT_TRUE(tenths.count(150)) << "the ground value first";
+  EXPECT_GT(seen.size(), 5u);
+  for (std::size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_LE(seen[i], seen[i - 1] + 0.01) << i;
+  }
+  EXPECT_LE(seen.front(), 15.05);
   EXPECT_GE(channel().Humidity, 0.0);
   EXPECT_LE(channel().Humidity, 100.0);
   EXPECT_EQ(channel().RefPeriod, 8000);
@@ -155,6 +157,10 @@ TEST_F(RadarServerLinkTest, TerminatingTheServerBringsUpTheSelectedKind) {
   link->terminateServer();
   EXPECT_EQ(::kill(first, 0), -1);
   ASSERT_TRUE(pump([&] { return link->state() == State::Connected && channel().RefPeriod == 8000; }));
+  // The standing sonde's 15 °C and 65 % through the frequencies and the default calibration.
+  ASSERT_TRUE(pump([&] { return channel().TempPeriod2 != 0 && channel().HumPeriod != 0; }));
+  EXPECT_NEAR(channel().Temperature, 15.0, 0.05);
+  EXPECT_NEAR(channel().Humidity, 65.0, 0.5);
   const auto lines = linkLog();
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[2], "Socket connection lost");
