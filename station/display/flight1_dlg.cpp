@@ -1,12 +1,12 @@
 // Before any Qt header: Qt's "signals" keyword would rename a parameter there.
 #include "telemetry/measurement_state.h"
 
+#include "dialog_units.h"
 #include "flight1_dlg.h"
 #include "station/flight_recorder.h"
 #include "station/strformat.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,25 +24,12 @@ std::string rangeReadiness(int coarseCount) {
   return coarseCount == 0 ? "- ОК (N=0)" : strprintf("- Внимание (N=%d)", coarseCount);
 }
 
-namespace {
-
-// The template's size in dialog units: a quarter of the font's average
-// character width across, an eighth of its height down.
-QSize dialogUnits(const QFont &font, int width, int height) {
-  const QFontMetrics m(font);
-  const double x = m.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
-  return {int(width * x / 4 + 0.5), int(height * m.height() / 8.0 + 0.5)};
-}
-
-} // namespace
-
 CFlight1Dlg::CFlight1Dlg(const StationConfig &config, telemetry::MeasurementState &state,
                          FlightRecorder &recorder, QWidget *parent, FlightClock clock)
     : QDialog(parent), detector_(config, state, recorder.launchTrace(), std::move(clock)) {
   setObjectName("Flight1Dlg");
   setWindowTitle("Начало полета - Шаг 1/1");
-  QFont font("Arial");
-  font.setPointSize(8);
+  const QFont font = DialogUnits::dialogFont();
   setFont(font);
 
   auto *group = new QGroupBox("Готовность к выпуску");
@@ -88,7 +75,8 @@ CFlight1Dlg::CFlight1Dlg(const StationConfig &config, telemetry::MeasurementStat
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(group, 1);
   layout->addLayout(buttons);
-  setFixedSize(dialogUnits(font, 255, 127).expandedTo(sizeHint()));
+  const DialogUnits units(font);
+  setFixedSize(QSize(units.x(255), units.y(127)).expandedTo(sizeHint()));
 
   timer_.setInterval(LaunchDetector::kPeriodMs);
   connect(&timer_, &QTimer::timeout, this, &CFlight1Dlg::detectionTick);
