@@ -10,7 +10,7 @@ add_library(aero_flight_recorder STATIC
 )
 target_include_directories(aero_flight_recorder PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 target_link_libraries(aero_flight_recorder
-  PUBLIC aero_acquisition aero_station_catalogue aero_station_core aero_platform
+  PUBLIC aero_server_link aero_acquisition aero_station_catalogue aero_station_core aero_platform
   PRIVATE aero_warnings)
 
 aero_add_test(NAME flight_recorder_tests

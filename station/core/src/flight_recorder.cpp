@@ -162,25 +162,9 @@ void FlightRecorder::start(const GroundCheck &check) {
   state_.FlightStartTick = clock_.tickCount();
 }
 
-void FlightRecorder::ageChannel1() {
-  temperatureAge_ += int(config_.ProtocolDelay);
-  humidityAge_ += int(config_.ProtocolDelay);
-  const bool tempStale = temperatureAge_ >= kTemperatureStale;
-  const bool humStale = humidityAge_ >= kHumidityStale;
-  if (tempStale || humStale) {
-    state_.Channels[1].update([&](telemetry::TelemetryChannel &ch) {
-      if (tempStale) {
-        ch.TempInvalid = 1;
-      }
-      if (humStale) {
-        ch.HumInvalid = 1;
-      }
-    });
-  }
-}
-
 void FlightRecorder::tick() {
-  ageChannel1();
+  // Channel 1 goes stale whether or not a flight runs.
+  ageServerChannel(*ages_, config_.ProtocolDelay, state_.Channels[1]);
   if (!running()) {
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "station/flight_record_format.h"
 #include "station/flight_recorder.h"
+#include "station/server_channel.h"
 #include "station/station_config.h"
 #include "station/strformat.h"
 #include "telemetry/measurement_state.h"
@@ -69,8 +70,8 @@ void LaunchDetector::takeSample() {
   // not reset these ages.
   temperatureAge_ += int(config_.ProtocolDelay);
   humidityAge_ += int(config_.ProtocolDelay);
-  const bool tempStale = temperatureAge_ >= 20000;
-  const bool humStale = humidityAge_ >= 30000;
+  const bool tempStale = temperatureAge_ >= int(kServerTemperatureStaleMs);
+  const bool humStale = humidityAge_ >= int(kServerHumidityStaleMs);
   if (tempStale || humStale) {
     state_.Channels[1].update([&](telemetry::TelemetryChannel &ch) {
       ch.TempInvalid = tempStale ? 1 : ch.TempInvalid;

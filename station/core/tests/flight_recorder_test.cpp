@@ -173,15 +173,15 @@ TEST(FlightRecorder, RadarServerSilenceMakesChannelOneStaleWithOrWithoutAFlight)
   s.recorder->start({});
   s.tick(); // 20 s without a temperature
   s.tick(); // 30 s without a humidity
-  s.recorder->temperatureArrived();
+  s.recorder->serverAges().temperatureMs = 0;
   s.state.Channels[1].update([](telemetry::TelemetryChannel &ch) { ch.TempInvalid = 0; });
   s.tick();
   EXPECT_EQ(s.text(".tu2"), "0\t18.40\t71.00\r\n"
                             "10\t999.90\t69.50\r\n"
                             "20\t999.90\t999.90\r\n"
                             "30\t17.75\t999.90\r\n");
-  EXPECT_EQ(s.recorder->temperatureAge(), 10000);
-  EXPECT_EQ(s.recorder->humidityAge(), 40000);
+  EXPECT_EQ(s.recorder->serverAges().temperatureMs, 10000u);
+  EXPECT_EQ(s.recorder->serverAges().humidityMs, 40000u);
 }
 
 TEST(FlightRecorder, AFileThatCannotBeCreatedIsSkippedAndNamedOnce) {

@@ -99,8 +99,8 @@ struct RecorderStation {
       ch.HumInvalid = humInvalid;
     });
     if (n == 1) {
-      recorder->temperatureArrived();
-      recorder->humidityArrived();
+      recorder->serverAges().temperatureMs = 0;
+      recorder->serverAges().humidityMs = 0;
     }
   }
   // One recording period later.

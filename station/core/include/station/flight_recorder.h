@@ -12,6 +12,7 @@
 //   recorder.abandon();              // before every mode command
 #include "platform/textfile.h"
 #include "station/flight_clock.h"
+#include "station/server_channel.h"
 
 #include <filesystem>
 #include <functional>
@@ -60,24 +61,18 @@ public:
   std::string basePath() const;
   const FlightClock &clock() const { return clock_; }
 
-  // The radar server link calls these when channel 1 receives a value; the
-  // recording tick ages them and marks a value stale after 20 s / 30 s.
-  void temperatureArrived() { temperatureAge_ = 0; }
-  void humidityArrived() { humidityAge_ = 0; }
-  int temperatureAge() const { return temperatureAge_; }
-  int humidityAge() const { return humidityAge_; }
+  // The ages of channel 1's values, which the radar server link resets and
+  // every recording tick advances: the link's own when there is one.
+  void setServerAges(ServerDataAges *ages) { ages_ = ages ? ages : &ownAges_; }
+  ServerDataAges &serverAges() { return *ages_; }
 
   // The launch detection's trace; open from "Автопуск" to the next mode command.
   platform::TextFileWriter &launchTrace() { return trace_; }
-
-  static constexpr int kTemperatureStale = 20000; // ms
-  static constexpr int kHumidityStale = 30000;    // ms
 
 private:
   bool openFile(platform::TextFileWriter &file, const std::string &path);
   void writeInfo(const std::string &path, const GroundCheck &check, std::time_t start);
   void closeRecordFiles();
-  void ageChannel1();
 
   const StationConfig &config_;
   const CRuzSondes &sondes_;
@@ -91,8 +86,8 @@ private:
   platform::TextFileWriter telemetryA_; // channel 0, the serial telemetry module
   platform::TextFileWriter telemetryB_; // channel 1, the radar server
   platform::TextFileWriter trace_;
-  int temperatureAge_ = 0;
-  int humidityAge_ = 0;
+  ServerDataAges ownAges_;
+  ServerDataAges *ages_ = &ownAges_;
 };
 
 // A directory setting as the flight files use it: empty stands for the
