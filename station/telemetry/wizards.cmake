@@ -1,0 +1,9 @@
+# The operator wizards' rules: step runner, check-up test, pre-flight values
+# (no Qt; the step dialogs are in station/display).
+add_library(aero_wizards STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/src/wizard_runner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/check_up_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/pre_flight.cpp)
+target_include_directories(aero_wizards PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
+target_link_libraries(aero_wizards PUBLIC aero_acquisition aero_serial_link aero_station_catalogue aero_station_core
+                      PRIVATE aero_warnings)
