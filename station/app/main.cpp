@@ -5,6 +5,7 @@
 #include "qt_prompt.h"
 
 #include <QApplication>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,9 @@ int main(int argc, char **argv) {
 
   QApplication qapp(argc, argv);
   QApplication::setApplicationName("orlend");
+  // Numbers and dates in files and logs do not follow the operator's locale.
+  std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_TIME, "C");
   station::QtPrompt qtPrompt;
   platform::UnattendedPrompt unattended;
   platform::Prompt &prompt = options.unattended ? static_cast<platform::Prompt &>(unattended) : qtPrompt;

@@ -74,6 +74,9 @@ public:
   void refreshFromLink();
   void setRowState(int row, int state);
 
+  // The panel as the target of queued commands whose completions it ignores.
+  std::weak_ptr<telemetry::LinkCompletionTarget> linkTarget() const { return target_; }
+
   // The recorder behind the flight button and timer 1; null detaches it.
   void setFlightRecording(FlightRecording *recording);
 

@@ -68,7 +68,7 @@ constexpr int kSignalRingSize = 6;
 
 // Signals S1..S4 of a tracking record.
 std::array<uint16_t, 4> trackSignals(const TrackRecord &record);
-void setTrackSignals(TrackRecord &record, const std::array<uint16_t, 4> &signals);
+void setTrackSignals(TrackRecord &record, const std::array<uint16_t, 4> &values);
 
 // The last six tracking samples and the drive sent since each was taken; the
 // far-zone smoothing weighs a sample down by how far the antenna has moved
