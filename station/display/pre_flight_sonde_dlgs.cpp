@@ -19,27 +19,27 @@ CPreFlight1Dlg::CPreFlight1Dlg(WizardContext &context, QWidget *parent)
     : CWizardStepDlg(context, "Подготовка полета - Шаг 1/6", parent) {
   const StationConfig &c = ctx_.services.config;
   addGroup("Наведение антенны");
-  addLabel("Пожалуйста, включите приводы и наведите антенну на радиозонд.", dlu(14, 15, 227, 10));
-  addLabel("Точка 1", dlu(14, 29, 110, 9));
+  addLabel("Пожалуйста, включите приводы и наведите антенну на радиозонд.", dlu(14, 15, 227, 18));
+  addLabel("Точка 1", dlu(14, 34, 110, 9));
   addLabel(QString::fromStdString(strprintf("Азимут, [гр.] = %.2f", static_cast<double>(c.Point1Azimuth))),
-           dlu(20, 40, 104, 9));
+           dlu(20, 45, 104, 9));
   addLabel(
       QString::fromStdString(strprintf("Угол места, [гр.] = %.2f", static_cast<double>(c.Point1Elevation))),
-      dlu(20, 50, 104, 9));
+      dlu(20, 55, 104, 9));
   auto *aim1 = new QPushButton("Навести", this);
-  aim1->setGeometry(dlu(20, 64, 60, 14));
+  aim1->setGeometry(dlu(20, 68, 60, 14));
   aim1->setAutoDefault(false);
   registerControl(12325, aim1);
   connect(aim1, &QPushButton::clicked, this, [this] { aim(); });
 
   // Point 2 is shown for the operator's orientation only.
   for (QLabel *l :
-       {addLabel("Точка 2", dlu(130, 29, 110, 9)), addLabel("Азимут, [гр.] =", dlu(136, 40, 104, 9)),
-        addLabel("Угол места, [гр.] =", dlu(136, 50, 104, 9))}) {
+       {addLabel("Точка 2", dlu(130, 34, 110, 9)), addLabel("Азимут, [гр.] =", dlu(136, 45, 104, 9)),
+        addLabel("Угол места, [гр.] =", dlu(136, 55, 104, 9))}) {
     l->setEnabled(false);
   }
   auto *aim2 = new QPushButton("Навести", this);
-  aim2->setGeometry(dlu(136, 64, 60, 14));
+  aim2->setGeometry(dlu(136, 68, 60, 14));
   aim2->setEnabled(false);
   registerControl(12326, aim2);
 
