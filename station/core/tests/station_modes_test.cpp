@@ -1,4 +1,5 @@
 #include "modes_rig.h"
+#include "station/protocol_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,46 @@ TEST(StationModes, ModeCommandsAbandonTheRecordAndAStartCanBeRefused) {
   EXPECT_EQ(rig.panel().button(kButtonFlight).text, "Полет");
   EXPECT_EQ(rig.recorder.calls,
             (std::vector<std::string>{"abandon", "abandon", "abandon", "start", "start", "tick", "abandon"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProtocolEntries, PreFlightBlockOfAnOrdinarySonde) {
+  ModesRig rig;
+  station::StationConfig &c = *rig.config;
+  c.RecentGroundTemp = 18.4f;
+  c.RecentGroundPres = 1002.3f;
+  c.RecentGroundWS = 4.0f;
+  c.RecentGroundHumy = 71.0f;
+  c.RecentGroundWD = 250.0f;
+  c.RecentSondeNumber = "123456";
+  c.RecentParmR01 = 29.7f;
+  c.RecentParmR02 = 30.25f;
+  c.RecentParmA = 0.00123f;
+  c.RecentParmB = 3950.0f;
+  c.RecentParmC = 101.5f;
+  c.RecentParmK = 100.0f;
+  c.RecentParmN = -5.0f;
+  c.RecentParmM = 0.125f;
+  // dT 1.9: the dialog says faulty (1.8), the protocol serviceable (2).
+  const auto block = station::preFlightBlock(c, "МРЗ-3А", 0, 1.9, -14.5, rig.clock.t);
+  EXPECT_EQ(block, (std::vector<std::string>{
+                       "\n* Предполетная проверка радиозонда прошла: 07/01/2025 09:05\n",
+                       "\tНаземные данные\nT0 = 18.4\tP0 = 1002.3\tV = 4\n",
+                       "U0 = 71.0\t\t\tAV = 250\n",
+                       "\tРадиозонд: МРЗ-3А\tN 123456\n",
+                       "R01 = 29.700\tR02 = 30.250\n",
+                       "A = 0.00123\tB = 3950.0\tC = 101.50\n",
+                       "K = 100.0\tN = -5.00\tM = 0.125\n",
+                       "\tРезультаты проверки\n",
+                       "T0 = 18.4\tT = 16.5\tdT = 1.9\n",
+                       "U0 = 71.0\tU = 85.5\tdU = -14.5\n",
+                       "Зонд исправен\n",
+                   }));
+  EXPECT_EQ(station::preFlightBlock(c, "МРЗ-3А", 2, 0.0, 15.0, rig.clock.t).back(),
+            "Зонд НЕИСПРАВЕН. Зондирование невозможно\n");
 }
 
 } // namespace
