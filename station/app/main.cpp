@@ -2,10 +2,10 @@
 #include "exit_signals.h"
 #include "main_frame.h"
 #include "orlend_app.h"
+#include "platform/c_locale.h"
 #include "qt_prompt.h"
 
 #include <QApplication>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,10 +44,10 @@ int main(int argc, char **argv) {
   }
 
   QApplication qapp(argc, argv);
+  // The application object has just taken the desktop's locale; the station's
+  // files keep a decimal point and English dates all the same.
+  platform::pinNumericAndTimeLocale();
   QApplication::setApplicationName("orlend");
-  // Numbers and dates in files and logs do not follow the operator's locale.
-  std::setlocale(LC_NUMERIC, "C");
-  std::setlocale(LC_TIME, "C");
   station::QtPrompt qtPrompt;
   platform::UnattendedPrompt unattended;
   platform::Prompt &prompt = options.unattended ? static_cast<platform::Prompt &>(unattended) : qtPrompt;

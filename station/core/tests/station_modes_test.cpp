@@ -1,6 +1,7 @@
 #include "modes_rig.h"
 #include "station/protocol_entries.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -337,6 +338,11 @@ TEST(ProtocolEntries, PreFlightBlockOfAnOrdinarySonde) {
                        "U0 = 71.0\tU = 85.5\tdU = -14.5\n",
                        "Зонд исправен\n",
                    }));
+  // The same bytes whatever the operator's locale.
+  const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"), nullptr);
+  EXPECT_EQ(station::preFlightBlock(c, "МРЗ-3А", 0, 1.9, -14.5, rig.clock.t), block);
+  std::setlocale(LC_NUMERIC, numeric.c_str());
   EXPECT_EQ(station::preFlightBlock(c, "МРЗ-3А", 2, 0.0, 15.0, rig.clock.t).back(),
             "Зонд НЕИСПРАВЕН. Зондирование невозможно\n");
 }

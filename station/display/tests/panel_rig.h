@@ -6,6 +6,7 @@
 #include "../../telemetry/tests/radar_sim_process.h"
 #include "acquisition_events.h"
 #include "complex_wnd.h"
+#include "platform/c_locale.h"
 #include "platform/codepage.h"
 #include "platform/prompt.h"
 #include "platform/textfile.h"
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <chrono>
-#include <clocale>
 #include <functional>
 #include <memory>
 
@@ -34,8 +34,7 @@ inline QApplication &testApp() {
   static char *argv[] = {arg0, nullptr};
   static QApplication *a = [] {
     auto *app = new QApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    std::setlocale(LC_TIME, "C");
+    platform::pinNumericAndTimeLocale();
     return app;
   }();
   return *a;
