@@ -62,7 +62,7 @@ bool FlightRecorder::openFile(platform::TextFileWriter &file, const std::string 
   return false;
 }
 
-void FlightRecorder::writeInfo(const std::string &path, const GroundCheck &check, std::time_t start) {
+void FlightRecorder::writeInfo(const std::string &path, std::time_t start) {
   platform::TextFileWriter info;
   if (!openFile(info, path)) {
     return;
@@ -75,8 +75,9 @@ void FlightRecorder::writeInfo(const std::string &path, const GroundCheck &check
   v.groundPressure = config_.RecentGroundPres;
   v.groundWindDirection = config_.RecentGroundWD;
   v.groundWindSpeed = config_.RecentGroundWS;
-  v.humidityError = check.humidityError;
-  v.temperatureError = check.temperatureError;
+  const telemetry::GroundDeviation check = state_.OnGroundError.get();
+  v.humidityError = check.Humidity;
+  v.temperatureError = check.Temperature;
   if (config_.AeroProcessorType == 1) {
     std::tm utc{};
     gmtime_r(&start, &utc);
@@ -89,7 +90,7 @@ void FlightRecorder::writeInfo(const std::string &path, const GroundCheck &check
   info.write(infoText(v));
 }
 
-void FlightRecorder::start(const GroundCheck &check) {
+void FlightRecorder::start() {
   if (running()) {
     closeRecordFiles();
   }
@@ -111,7 +112,7 @@ void FlightRecorder::start(const GroundCheck &check) {
   }
 
   openFile(crd_, base + ".crd");
-  writeInfo(base + ".info", check, launch);
+  writeInfo(base + ".info", launch);
   if (config_.TelemetrySource == 0) {
     openFile(telemetryA_, base + ".tu");
     openFile(telemetryB_, base + ".tu2");

@@ -23,7 +23,8 @@ TEST(FlightRecorder, PlainStartWritesTheLaunchDataThenOneRowPerTick) {
   RecorderStation s;
   HookLog hooks;
   s.recorder->setHooks(hooks.hooks());
-  s.recorder->start({0.4, -2.5});
+  s.state.OnGroundError.set({0.4, -2.5});
+  s.recorder->start();
 
   EXPECT_EQ(s.state.FlightBase.get(), "/20260115-0000");
   EXPECT_EQ(s.state.FlightStartTime.get(), s.time.now);
@@ -85,7 +86,7 @@ TEST(FlightRecorder, DetectedLaunchStartsAtTheFirstSampleAndWritesAllButTheNewes
   s.state.PreLaunchSamples.set({{0.61087, 150.0, 0.05, 17.5, 70.0, 17.0, 69.0},
                                 {0.61500, 170.4, 0.10, 17.25, 70.5, 999.9, 999.9},
                                 {0.62000, 190.0, 0.15, 17.0, 71.0, 16.5, 70.0}});
-  s.recorder->start({});
+  s.recorder->start();
   EXPECT_EQ(s.state.FlightStartTime.get(), s.time.now - 6);
   EXPECT_EQ(s.state.FlightBase.get(), "/20260115-0000") << "named after the release, not after now";
   s.tick();
@@ -120,7 +121,7 @@ TEST(FlightRecorder, TelemetrySourceChoosesWhichChannelIsThePrimaryFile) {
     SCOPED_TRACE(c.source);
     RecorderStation s;
     s.config->TelemetrySource = c.source;
-    s.recorder->start({});
+    s.recorder->start();
     s.tick();
     for (const auto &ext : c.present) {
       EXPECT_TRUE(std::filesystem::exists(s.file(ext))) << ext;
@@ -141,7 +142,7 @@ TEST(FlightRecorder, TelemetrySourceChoosesWhichChannelIsThePrimaryFile) {
 
 TEST(FlightRecorder, ChannelZeroShowsOneBadReadingChannelOneNone) {
   RecorderStation s;
-  s.recorder->start({});
+  s.recorder->start();
   // Per tick: channel 0 temperature and humidity flags, channel 1 flags.
   struct Step {
     int t0, u0, t1, u1;
@@ -170,7 +171,7 @@ TEST(FlightRecorder, RadarServerSilenceMakesChannelOneStaleWithOrWithoutAFlight)
   RecorderStation s;
   s.tick(); // no flight: only the ages move
   EXPECT_EQ(s.state.Channels[1].get().TempInvalid, 0);
-  s.recorder->start({});
+  s.recorder->start();
   s.tick(); // 20 s without a temperature
   s.tick(); // 30 s without a humidity
   s.recorder->serverAges().temperatureMs = 0;
@@ -187,7 +188,7 @@ TEST(FlightRecorder, RadarServerSilenceMakesChannelOneStaleWithOrWithoutAFlight)
 TEST(FlightRecorder, AFileThatCannotBeCreatedIsSkippedAndNamedOnce) {
   RecorderStation s;
   std::filesystem::create_directory(s.archive / "20260115-0000.tu2"); // in the way of the file
-  s.recorder->start({});
+  s.recorder->start();
   s.tick();
   s.tick();
   EXPECT_EQ(s.text(".tu"), "0\t18.40\t71.00\r\n10\t17.25\t70.50\r\n20\t17.25\t70.50\r\n");
@@ -199,7 +200,7 @@ TEST(FlightRecorder, AFileThatCannotBeCreatedIsSkippedAndNamedOnce) {
   // No archive directory at all: every file is reported, the ticks run on.
   RecorderStation gone;
   gone.config->ArchiveFileDir = (gone.archive / "missing").string();
-  gone.recorder->start({});
+  gone.recorder->start();
   gone.tick();
   const auto messages = gone.events();
   ASSERT_EQ(messages.size(), 4u + 1 + 1) << "four files, the protocol that cannot move, the begin line";
@@ -214,7 +215,7 @@ TEST(FlightRecorder, AFileThatCannotBeCreatedIsSkippedAndNamedOnce) {
 
 TEST(FlightRecorder, ASecondFlightInTheSameMinuteKeepsTheFirstOnesFiles) {
   RecorderStation s;
-  s.recorder->start({});
+  s.recorder->start();
   s.tick();
   s.recorder->end();
   writeBytes(s.file(".KN4"), "telegram of the first flight");
@@ -222,7 +223,7 @@ TEST(FlightRecorder, ASecondFlightInTheSameMinuteKeepsTheFirstOnesFiles) {
 
   s.time.advance(20000); // 00:00:30, the same minute
   s.setRadar(0.2, 40.0, 3.0);
-  s.recorder->start({});
+  s.recorder->start();
   s.tick();
 
   const auto moved = s.archive / "20260115-0000-1";
@@ -246,7 +247,7 @@ TEST(FlightRecorder, ASecondFlightInTheSameMinuteKeepsTheFirstOnesFiles) {
 
   // A third one takes the next free name.
   s.recorder->end();
-  s.recorder->start({});
+  s.recorder->start();
   EXPECT_TRUE(std::filesystem::exists(s.archive / "20260115-0000-2.crd"));
   EXPECT_TRUE(std::filesystem::exists(s.archive / "20260115-0000-1.KN4"));
 }
@@ -255,7 +256,7 @@ TEST(FlightRecorder, EndKeepsThePanelAbandonIsSilent) {
   RecorderStation s;
   HookLog hooks;
   s.recorder->setHooks(hooks.hooks());
-  s.recorder->start({});
+  s.recorder->start();
   s.tick();
   s.time.advance(120000);
   s.recorder->end();
@@ -274,7 +275,7 @@ TEST(FlightRecorder, EndKeepsThePanelAbandonIsSilent) {
   m.recorder->setHooks(mh.hooks());
   m.state.PreLaunchTimes.set({0, 4});
   m.state.PreLaunchSamples.set({{}, {}});
-  m.recorder->start({});
+  m.recorder->start();
   m.recorder->launchTrace().open(m.archive / "trace.file1", platform::OpenMode::Truncate);
   const std::string protocolBefore = m.text(".prot");
   const std::string crdBefore = m.text(".crd");
@@ -350,7 +351,7 @@ TEST(FlightRecorder, StartLinesByProcessorType) {
     ::tzset();
     s.time.now = 1768433400; // 2026-01-14 23:30 UTC
     s.config->AeroProcessorType = c.type;
-    s.recorder->start({});
+    s.recorder->start();
     const std::string info = s.text(".info");
     EXPECT_EQ(s.state.FlightBase.get(), "/20260115-0230");
     if (c.day.empty()) {

@@ -64,7 +64,7 @@ TEST(FlightSimAgreement, RecorderWritesFlightSimsBytesForTheSameTruth) {
     };
     s.time.now = 1768435200;
     show(ground);
-    s.recorder->start({});
+    s.recorder->start();
     for (int t = 10; t <= flight.duration(); t += 10) {
       s.time.advance(10000);
       show(flight.at(t));

@@ -38,7 +38,8 @@ TEST_P(RecorderGolden, DetectedFlightMatchesTheGoldenFiles) {
     s.time.advance(station::LaunchDetector::kPeriodMs);
     released = detector.tick();
   }
-  s.recorder->start({0.3, -1.2});
+  s.state.OnGroundError.set({0.3, -1.2});
+  s.recorder->start();
   // Four ticks: channel 0 loses its temperature for two, channel 1 hears
   // nothing after the first.
   for (int k = 1; k <= 4; ++k) {

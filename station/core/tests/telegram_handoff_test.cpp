@@ -63,7 +63,7 @@ TEST(TelegramHandOff, PanelButtonsByProcessorType) {
     HandOffStation s;
     s.config->AeroProcessorType = c.type;
     EXPECT_EQ(s.handOff.panelButtons(), c.ids);
-    s.recorder->start({});
+    s.recorder->start();
     s.recorder->end();
     s.recorder->abandon();
     if (c.ids.empty()) {
@@ -80,7 +80,7 @@ TEST(TelegramHandOff, PanelButtonsByProcessorType) {
 
 TEST(TelegramHandOff, EachQuestionOncePerFlightWhileTheRecordGoesOn) {
   HandOffStation s;
-  s.recorder->start({});
+  s.recorder->start();
   s.climbTo(4.9);
   EXPECT_TRUE(s.questions.asked.empty());
   s.climbTo(5.1);
@@ -119,14 +119,14 @@ TEST(TelegramHandOff, EachQuestionOncePerFlightWhileTheRecordGoesOn) {
   s.recorder->end();
   s.recorder->abandon();
   s.time.advance(60000);
-  s.recorder->start({});
+  s.recorder->start();
   s.climbTo(21);
   EXPECT_EQ(s.questions.asked.size(), 4u);
 }
 
 TEST(TelegramHandOff, ButtonsDuringAndAfterTheFlight) {
   HandOffStation s;
-  s.recorder->start({});
+  s.recorder->start();
   s.tick();
   const std::string scratchBase = (s.scratch / "20260115-0000").string();
   const std::string archiveBase = (s.archive / "20260115-0000").string();
@@ -152,14 +152,14 @@ TEST(TelegramHandOff, ButtonsDuringAndAfterTheFlight) {
 TEST(TelegramHandOff, CreateButtonPassesAnEmptyKindAndTypeZeroStartsNothing) {
   HandOffStation two;
   two.config->AeroProcessorType = 2;
-  two.recorder->start({});
+  two.recorder->start();
   two.handOff.handOff(station::telegramKindOfButton(100));
   EXPECT_TRUE(two.started(1).starts_with("argc=3\n[" + two.config->AeroProcessorName + "]\n[" +
                                          (two.scratch / "20260115-0000").string() + "]\n[]\n"));
 
   HandOffStation none;
   none.config->AeroProcessorType = 0;
-  none.recorder->start({});
+  none.recorder->start();
   none.climbTo(6);
   ASSERT_EQ(none.questions.asked.size(), 1u) << "the questions still come";
   none.questions.answer(PromptAnswer::Yes);
@@ -171,7 +171,7 @@ TEST(TelegramHandOff, CreateButtonPassesAnEmptyKindAndTypeZeroStartsNothing) {
 
 TEST(TelegramHandOff, FailuresAreSilent) {
   HandOffStation s;
-  s.recorder->start({});
+  s.recorder->start();
   for (const std::string &name : std::vector<std::string>{"", "/nonexistent/ZufProcessor",
                                                           (s.archive / "20260115-0000.crd").string()}) {
     s.config->AeroProcessorName = name;

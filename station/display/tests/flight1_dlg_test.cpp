@@ -118,7 +118,7 @@ TEST(Flight1Dlg, ReleaseDetectedOnItsTimerStartsTheFlightAtTheRelease) {
   sonde.stop();
   ASSERT_GE(dlg.detector().risingHeights().size(), 2u);
 
-  s.recorder->start({});
+  s.recorder->start();
   const std::string crd = s.text(".crd");
   EXPECT_TRUE(crd.starts_with("0\t24\t0.61087\t0.52360\r\n0\t24\t0.61087\t0.52360\r\n4\t")) << crd;
   EXPECT_EQ(std::count(crd.begin(), crd.end(), '\n'), long(dlg.detector().risingHeights().size()));
@@ -133,19 +133,21 @@ TEST(QtQuestionBox, TheRecordingTimerRunsWhileAQuestionIsOpen) {
   const auto argvLog = s.scratch / "argv.txt";
   ::setenv("AERO_ARGV_LOG", argvLog.c_str(), 1);
   s.recorder->setHooks(station::handOffHooks(handOff));
-  s.recorder->start({});
+  s.recorder->start();
 
   // Timer 1, fast: the sonde climbs 1 km per tick, straight up.
-  int ticks = 0;
+  int ticks = 0, askedAt = 0;
   QTimer timer1;
   QObject::connect(&timer1, &QTimer::timeout, [&] {
     ++ticks;
     s.setRadar(ticks, 10.0, 90.0);
     s.tick();
+    if (askedAt == 0 && !questions.openBoxes().empty()) {
+      askedAt = ticks;
+    }
   });
   timer1.start(10);
-  ASSERT_TRUE(runUntil([&] { return !questions.openBoxes().empty(); }));
-  const int askedAt = ticks;
+  ASSERT_TRUE(runUntil([&] { return askedAt != 0; }));
   EXPECT_EQ(askedAt, 6) << "first tick above 5 km";
   QMessageBox *box = questions.openBoxes().front();
   EXPECT_EQ(box->windowTitle(), "Выдача телеграммы");

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <functional>
 
+#include "station/station_clock.h"
+
 namespace station {
 
 struct FlightClock {
@@ -15,6 +17,10 @@ struct FlightClock {
 
   // The system's monotonic tick count and calendar time.
   static FlightClock system();
+  // The station's clock (which must outlive the result).
+  static FlightClock of(const StationClock &clock) {
+    return {[&clock] { return clock.tickCount(); }, [&clock] { return clock.now(); }};
+  }
   // Both running `speed` times faster than the system's from this moment on
   // (calendar time starts at `start`, the current time when 0).
   static FlightClock scaled(double speed, std::time_t start = 0);

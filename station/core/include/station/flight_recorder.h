@@ -6,7 +6,7 @@
 //
 //   FlightRecorder recorder(config, sondes, state, log, protocol, FlightClock::system());
 //   recorder.setHooks({...});        // telegram panel, prompts, zone box
-//   recorder.start({dT, dU});        // flight button, after the start dialog
+//   recorder.start();                // flight button, after the start dialog
 //   recorder.tick();                 // every ProtocolDelay ms, flight or not
 //   recorder.end();                  // "Конец полета"
 //   recorder.abandon();              // before every mode command
@@ -29,12 +29,6 @@ class CRuzSondes;
 class WorkLog;
 class OperatorProtocol;
 
-// The deviations found by the last pre-flight check of the sonde.
-struct GroundCheck {
-  double temperatureError = 0; // dT, °C
-  double humidityError = 0;    // dU, %
-};
-
 class FlightRecorder {
 public:
   struct Hooks {
@@ -51,7 +45,9 @@ public:
 
   void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
-  void start(const GroundCheck &check);
+  // The information file takes dT and dU of the last pre-flight check from
+  // the measurement state.
+  void start();
   void tick();
   void end();
   void abandon();
@@ -71,7 +67,7 @@ public:
 
 private:
   bool openFile(platform::TextFileWriter &file, const std::string &path);
-  void writeInfo(const std::string &path, const GroundCheck &check, std::time_t start);
+  void writeInfo(const std::string &path, std::time_t start);
   void closeRecordFiles();
 
   const StationConfig &config_;

@@ -153,7 +153,7 @@ int main(int argc, char **argv) {
     }
   }
   if (!g_stop) {
-    recorder.start({});
+    recorder.start();
     say("begun");
     next = clock.tickCount();
     while (sleepUntil(next += config.ProtocolDelay)) {
