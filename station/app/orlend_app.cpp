@@ -12,6 +12,7 @@
 #include "station/station_services.h"
 #include "station/wizard_script.h"
 #include "station/work_log.h"
+#include "station_flight_recording.h"
 #include "station_images.h"
 #include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
@@ -82,6 +83,8 @@ int COrlendApp::initInstance() {
   frame_ = std::make_unique<CMainFrame>(*images_, screenRect.height(), *services_, events_.get());
   frame_->centreOn(screenRect);
   if (CComplexWnd *panel = frame_->complexWnd()) {
+    recording_ = std::make_unique<StationFlightRecording>(*services_, frame_.get(), options_.unattended);
+    panel->setFlightRecording(recording_.get());
     // Queued: the exit is confirmed inside the panel's own click handler.
     QObject::connect(
         panel, &CComplexWnd::exitRequested, qApp, [this] { requestExit(); }, Qt::QueuedConnection);
@@ -104,11 +107,14 @@ void COrlendApp::requestExit() {
     frame_->close();
     frame_.reset();
   }
+  recording_.reset();
   QCoreApplication::quit();
 }
 
 void COrlendApp::exitInstance() {
+  // The panel goes first: it stops the recording timer that feeds the recorder.
   frame_.reset();
+  recording_.reset();
   if (loop_) {
     loop_->stop();
   }

@@ -5,6 +5,7 @@
 #include "flight1_dlg.h"
 #include "station/flight_recorder.h"
 #include "station/strformat.h"
+#include "station/wizard_script.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -103,6 +104,38 @@ void CFlight1Dlg::detectionTick() {
   if (detector_.tick()) {
     timer_.stop();
     accept();
+  }
+}
+
+int CFlight1Dlg::run(WizardScript *script) {
+  if (script) {
+    QTimer::singleShot(0, this, [this, script] { applyScript(*script); });
+  }
+  return exec();
+}
+
+void CFlight1Dlg::applyScript(WizardScript &script) {
+  const std::string caption = windowTitle().toStdString();
+  script.shown.push_back(caption);
+  const std::optional<WizardAction> action = script.next(caption);
+  if (!action) {
+    reject();
+    return;
+  }
+  for (const auto &[id, value] : action->fields) {
+    if (id == 1006) {
+      auto_->setChecked(value == "1");
+    } else {
+      script.mismatches.push_back(caption + ": no control " + std::to_string(id));
+    }
+  }
+  if (action->press == 1 && launch_->isEnabled()) {
+    launch_->click();
+  } else if (action->press == 2) {
+    cancel_->click();
+  } else if (action->press != 0) {
+    script.mismatches.push_back(caption + ": button " + std::to_string(action->press) + " cannot be pressed");
+    reject();
   }
 }
 

@@ -20,6 +20,7 @@ namespace station {
 
 class StationConfig;
 class FlightRecorder;
+class WizardScript;
 
 class CFlight1Dlg : public QDialog {
   Q_OBJECT
@@ -30,6 +31,10 @@ public:
 
   // The detection timer's period (2 s); shorter in training and tests.
   void setDetectionPeriod(int ms) { timer_.setInterval(ms); }
+  // Shows the dialog modally. With a script, its next action for this
+  // dialog ticks "Автопуск" (field 1006) and presses "Пуск" (1) or
+  // "Отмена" (2); without an action for it the dialog is cancelled.
+  int run(WizardScript *script = nullptr);
   const LaunchDetector &detector() const { return detector_; }
 
   QLabel *zoneLine() const { return zone_; }
@@ -47,6 +52,7 @@ public slots:
 
 private:
   void autoLaunchToggled(bool on);
+  void applyScript(WizardScript &script);
 
   LaunchDetector detector_;
   QTimer timer_;
