@@ -18,7 +18,8 @@ namespace {
 std::optional<std::string> slurp(const std::filesystem::path &path, std::string *error) {
   platform::FileRead file = platform::readWholeFile(path);
   if (!file) {
-    if (error && error->empty()) {
+    // A missing file needs no more words than the caller's own message.
+    if (error && error->empty() && file.status != platform::FileRead::Status::Missing) {
       *error = file.error;
     }
     return std::nullopt;

@@ -87,7 +87,10 @@ int runBatch(const BatchRequest &request, const TelegramKinds &kinds, const Kn4H
   FlightDataCollector collector;
   std::string why;
   if (!read(collector, base + ".crd", base + ".tu", base + ".info", &why)) {
-    err << "Не найдены входные файлы\n" << why << "\n";
+    err << "Не найдены входные файлы\n";
+    if (!why.empty()) {
+      err << why << "\n";
+    }
     return kBatchInputError;
   }
   const TelegramRun run{request.base, collector, headers};

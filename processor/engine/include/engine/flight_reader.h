@@ -10,9 +10,10 @@ namespace zuf {
 class FlightDataCollector;
 struct FlightInfo;
 
-// Fills the collector; false (with the reason in *error when given) when a
-// file cannot be read or is larger than 256 MiB, or when the ".info" file has
-// a value that is not a number or a launch date or time out of its range.
+// Fills the collector; false when a file is missing, cannot be read or is
+// larger than 256 MiB, or when the ".info" file has a value that is not a
+// number or a launch date or time out of its range. *error, when given, gets
+// the reason for all but a missing file.
 // A ".tu" or ".crd" line without enough numbers ends that file; what came
 // before it is kept.
 bool read(FlightDataCollector &collector, const std::filesystem::path &crdName,
