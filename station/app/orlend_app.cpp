@@ -6,6 +6,7 @@
 #include "platform/dirclean.h"
 #include "station/archive_dirs.h"
 #include "station/operator_protocol.h"
+#include "station/radar_server_link.h"
 #include "station/sonde_catalogue.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
@@ -88,6 +89,10 @@ int COrlendApp::initInstance() {
   frame_->centreOn(screenRect);
   if (CComplexWnd *panel = frame_->complexWnd()) {
     recording_ = std::make_unique<StationFlightRecording>(*services_, frame_.get(), options_.unattended);
+    if (RadarServerLink *link = panel->radarServerLink()) {
+      // The recording tick ages what the link last received on channel 1.
+      recording_->recorder().setServerAges(&link->ages());
+    }
     panel->setFlightRecording(recording_.get());
     // Queued: the exit is confirmed inside the panel's own click handler.
     QObject::connect(
