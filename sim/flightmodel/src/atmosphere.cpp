@@ -151,8 +151,16 @@ void Atmosphere::build(const Tables &tables, std::optional<Wind> groundWind) {
   }
 }
 
+double Atmosphere::vapourPressure(double height, double pressure) const {
+  if (mixing_ && height > humidity_.back().height)
+    return *mixing_ * pressure;
+  return interpolate(humidity_, height, [](const Node &n) { return n.value; }) / 100 *
+         saturationVapourPressure(temperature(height));
+}
+
 double Atmosphere::virtualKelvin(double height, double pressure) const {
-  return virtualTemperature(temperature(height), humidity(height), pressure) + kZeroCelsius;
+  // Vapour is lighter than dry air by the ratio of their molar masses, 0.622.
+  return (temperature(height) + kZeroCelsius) / (1 - 0.378 * vapourPressure(height, pressure) / pressure);
 }
 
 double Atmosphere::logPressureFrom(std::size_t k, double height) const {
@@ -170,6 +178,18 @@ double Atmosphere::logPressureStep(double from, double logPressure, double to) c
 }
 
 void Atmosphere::integratePressure(double anchorHeight, double anchorPressure) {
+  // Above the humidity table the air keeps the share of vapour it has at its
+  // top: a relative humidity held while the stratosphere warms would load the
+  // thin air with vapour it never has. That share needs the pressure there, so
+  // the integration runs twice.
+  mixing_.reset();
+  integrateOnce(anchorHeight, anchorPressure);
+  const double top = humidity_.back().height;
+  mixing_ = vapourPressure(top, pressure(top)) / pressure(top);
+  integrateOnce(anchorHeight, anchorPressure);
+}
+
+void Atmosphere::integrateOnce(double anchorHeight, double anchorPressure) {
   logPressure_.assign(kGridNodes, 0);
   const double cell = std::floor((anchorHeight - kGridBottom) / kGridStep);
   const auto k0 = static_cast<std::size_t>(std::clamp(cell, 0.0, double(kGridNodes - 2)));
@@ -192,7 +212,11 @@ double Atmosphere::pressure(double height) const {
 }
 
 double Atmosphere::humidity(double height) const {
-  return std::clamp(interpolate(humidity_, height, [](const Node &n) { return n.value; }), 0.0, 100.0);
+  const double u =
+      mixing_ && height > humidity_.back().height
+          ? 100 * vapourPressure(height, pressure(height)) / saturationVapourPressure(temperature(height))
+          : interpolate(humidity_, height, [](const Node &n) { return n.value; });
+  return std::clamp(u, 0.0, 100.0);
 }
 
 Drift Atmosphere::drift(double height) const {

@@ -318,7 +318,8 @@ Atmosphere::Tables observedTables(const ObservedSounding &sounding) {
   }
 
   // Above the top the standard atmosphere's lapse rates continue from the last
-  // level, humidity and wind as they were there, so a flight can reach its burst.
+  // level, the wind as it was there, so a flight can reach its burst; the air
+  // keeps its share of vapour (Atmosphere::humidity).
   constexpr double kBreaks[] = {11000, 20000, 32000, 47000, 51000, 71000, 90000};
   const auto windTop = tables.wind.back();
   for (double b : kBreaks) {
@@ -327,7 +328,6 @@ Atmosphere::Tables observedTables(const ObservedSounding &sounding) {
     t += standardLapse(h) * (b - h);
     h = b;
     tables.temperature.push_back({h, t});
-    tables.humidity.push_back({h, u});
     tables.wind.push_back({h, windTop.east, windTop.north});
   }
   return tables;

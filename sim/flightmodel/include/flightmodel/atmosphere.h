@@ -79,7 +79,9 @@ public:
 
   double temperature(double height) const; // °C
   double pressure(double height) const;    // hPa
-  double humidity(double height) const;    // % relative humidity, 0..100
+  // % relative humidity, 0..100. Above the profile's humidity table the air
+  // keeps the share of vapour it has at the table's top.
+  double humidity(double height) const;
   Wind wind(double height) const;
   Drift drift(double height) const; // the wind as a motion
   // The height (m above sea level) at which the pressure is p hPa, searched
@@ -101,6 +103,8 @@ private:
 
   void build(const Tables &tables, std::optional<Wind> groundWind);
   void integratePressure(double anchorHeight, double anchorPressure);
+  void integrateOnce(double anchorHeight, double anchorPressure);
+  double vapourPressure(double height, double pressure) const; // hPa
   double virtualKelvin(double height, double pressure) const;
   // ln p at `height` from the grid node `k` below or above it.
   double logPressureFrom(std::size_t k, double height) const;
@@ -110,7 +114,8 @@ private:
   AtmosphereKind kind_;
   double groundHeight_;
   std::vector<Node> temperature_;   // °C, continued beyond both ends with the end slopes
-  std::vector<Node> humidity_;      // %, held beyond both ends
+  std::vector<Node> humidity_;      // %, held below the table; above it the vapour's share, mixing_
+  std::optional<double> mixing_;    // vapour pressure over pressure above the humidity table
   std::vector<WindNode> wind_;      // m/s, held beyond both ends
   std::vector<double> logPressure_; // ln hPa on the grid of kGridStep from kGridBottom
   Drift groundCorrection_;
