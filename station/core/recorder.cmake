@@ -38,14 +38,14 @@ if(AERO_WITH_TESTS)
 endif()
 
 # The recording path against the radar complex simulator, and the processor
-# on what it recorded.
-aero_add_test(NAME recording_station_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/recording_station_test.cpp
-  LIBS aero_flight_recorder aero_flightmodel aero_test_support
-  LABELS slow integration
-  TIMEOUT 900)
-foreach(_needed recording-station radar-complex-sim argv-recorder ZufProcessor)
-  if(TARGET recording_station_tests AND TARGET ${_needed})
-    add_dependencies(recording_station_tests ${_needed})
+# (a Qt program) on what it recorded.
+if(AERO_WITH_GUI)
+  aero_add_test(NAME recording_station_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/recording_station_test.cpp
+    LIBS aero_flight_recorder aero_flightmodel aero_test_support
+    LABELS slow integration
+    TIMEOUT 900)
+  if(TARGET recording_station_tests)
+    add_dependencies(recording_station_tests recording-station radar-complex-sim argv-recorder ZufProcessor)
   endif()
-endforeach()
+endif()
