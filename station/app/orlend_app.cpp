@@ -92,6 +92,9 @@ int COrlendApp::initInstance() {
     if (RadarServerLink *link = panel->radarServerLink()) {
       // The recording tick ages what the link last received on channel 1.
       recording_->recorder().setServerAges(&link->ages());
+      // A panel whose server never answered goes, and its link with it.
+      QObject::connect(panel, &CComplexWnd::creationFailed, qApp,
+                       [this] { recording_->recorder().setServerAges(nullptr); });
     }
     panel->setFlightRecording(recording_.get());
     // Queued: the exit is confirmed inside the panel's own click handler.
