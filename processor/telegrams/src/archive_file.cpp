@@ -10,17 +10,21 @@
 namespace zuf {
 
 void writeArchiveLines(const std::string &fileName, const std::vector<std::string> &lines) {
-  namespace fs = std::filesystem;
-  const std::string temporary = fileName + "." + std::to_string(::getpid()) + ".tmp";
   std::string text;
   for (const auto &line : lines) {
     text += line;
     text += '\n';
   }
+  writeArchiveBytes(fileName, platform::toTextFileForm(text));
+}
+
+void writeArchiveBytes(const std::string &fileName, const std::string &bytes) {
+  namespace fs = std::filesystem;
+  const std::string temporary = fileName + "." + std::to_string(::getpid()) + ".tmp";
   bool written = false;
   {
     platform::TextFileWriter out;
-    written = out.open(temporary, platform::OpenMode::Truncate) && out.write(text);
+    written = out.open(temporary, platform::OpenMode::Truncate) && out.writeRaw(bytes);
   }
   std::error_code ec;
   if (written) {
