@@ -124,7 +124,7 @@ int whole(double v) {
 class SubsetReader {
 public:
   SubsetReader(codes_handle *h, long subset, long subsets, bool compressed)
-      : h_(h), subset_(subset), subsets_(subsets), compressed_(compressed && subsets > 1),
+      : h_(h), subset_(subset), compressed_(compressed && subsets > 1),
         prefix_(subsets > 1 && !compressed_ ? "/subsetNumber=" + std::to_string(subset) + "/" : "") {}
 
   double header(const char *key) const {
@@ -193,7 +193,6 @@ private:
 
   codes_handle *h_;
   long subset_;
-  long subsets_;
   bool compressed_;
   std::string prefix_;
 };
