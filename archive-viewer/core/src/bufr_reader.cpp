@@ -98,6 +98,30 @@ void quietLibrary() {
   (void)once;
 }
 
+// ecCodes stops the whole program when a message names tables it does not
+// have; the installed definitions are looked at first.
+bool tablesInstalled(codes_handle *h) {
+  long table = 0, version = 0;
+  if (codes_get_long(h, "masterTableNumber", &table) != CODES_SUCCESS ||
+      codes_get_long(h, "masterTablesVersionNumber", &version) != CODES_SUCCESS) {
+    return false;
+  }
+  const std::string dir = "bufr/tables/" + std::to_string(table) + "/wmo/" + std::to_string(version);
+  const char *paths = codes_definition_path(codes_context_get_default());
+  std::string_view rest = paths ? paths : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::filesystem::path tables = std::filesystem::path(rest.substr(0, colon)) / dir;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(tables / "element.table", ec) &&
+        std::filesystem::is_regular_file(tables / "sequence.def", ec)) {
+      return true;
+    }
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
+  return false;
+}
+
 struct HandleDeleter {
   void operator()(codes_handle *h) const { codes_handle_delete(h); }
 };
@@ -250,6 +274,12 @@ bool readMessage(std::string_view message, std::vector<BufrSounding> &out, std::
     return false;
   }
   codes_handle *h = handle.get();
+  if (!tablesInstalled(h)) {
+    long version = -1;
+    codes_get_long(h, "masterTablesVersionNumber", &version);
+    fault = "нет таблиц BUFR версии " + std::to_string(version);
+    return false;
+  }
   std::size_t count = 0;
   std::vector<long> descriptors;
   if (codes_get_size(h, "unexpandedDescriptors", &count) == CODES_SUCCESS && count > 0) {
@@ -369,7 +399,7 @@ BufrFile readBufrFile(const std::filesystem::path &path) {
   if (!in && !in.eof()) {
     return {{}, "!!!" + path.string() + ": не читается"};
   }
-  return readBufrSoundings(bytes);
+  return readBufrSoundingsApart(bytes);
 }
 
 } // namespace arcdata

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 using namespace arcdata;
 
 namespace {
@@ -74,6 +76,8 @@ TEST(BufrReader, BadOrForeignBytesGiveTheMessageAndKeepTheGoodOnes) {
   badLength[4] = '\x7f'; // the total length runs past the end
   std::string badSection = good;
   badSection[8 + 2] = '\x05'; // section 1 shorter than its minimum
+  std::string unknownTables = good;
+  unknownTables[8 + 13] = static_cast<char>(172); // master tables version: ecCodes would stop the program
   std::string flipped = good;
   for (std::size_t i = good.size() / 2; i < good.size() - 8; i += 3) {
     flipped[i] = static_cast<char>(flipped[i] ^ 0x5a);
@@ -93,6 +97,7 @@ TEST(BufrReader, BadOrForeignBytesGiveTheMessageAndKeepTheGoodOnes) {
       {"good after foreign", foreign + good, 1, "сообщение 1: не зондирование TEMP"},
       {"good after cut", good.substr(0, 60) + good, 1, "повреждено или обрезано"},
       {"edition", good.substr(0, 7) + '\x02' + good.substr(8), 0, "издание BUFR 2"},
+      {"tables", unknownTables, 0, "сообщение 1: нет таблиц BUFR версии 172"},
       {"flipped data", flipped, 0, ""},
   };
   for (const auto &c : cases) {
@@ -107,6 +112,36 @@ TEST(BufrReader, BadOrForeignBytesGiveTheMessageAndKeepTheGoodOnes) {
     EXPECT_EQ(f.error.rfind("!!!", 0), 0u) << f.error;
     EXPECT_NE(f.error.find(c.message), std::string::npos) << f.error;
   }
+}
+
+// The window decodes in a child process: the same soundings come back, and a
+// decode that does not end is given up without leaving the child behind.
+TEST(BufrReader, DecodingApart) {
+  const std::string bytes = multiSoundingFile();
+  const BufrFile apart = readBufrSoundingsApart(bytes);
+  const BufrFile here = multiSounding();
+  EXPECT_EQ(apart.error, here.error);
+  ASSERT_EQ(apart.soundings.size(), here.soundings.size());
+  for (std::size_t i = 0; i < here.soundings.size(); ++i) {
+    EXPECT_EQ(apart.soundings[i].name(), here.soundings[i].name());
+    EXPECT_EQ(apart.soundings[i].latitude, here.soundings[i].latitude);
+    ASSERT_EQ(apart.soundings[i].levels.size(), here.soundings[i].levels.size());
+    for (std::size_t k = 0; k < here.soundings[i].levels.size(); ++k) {
+      const BufrLevel &a = apart.soundings[i].levels[k];
+      const BufrLevel &b = here.soundings[i].levels[k];
+      EXPECT_EQ(a.flags, b.flags);
+      EXPECT_EQ(std::isnan(a.dewPoint), std::isnan(b.dewPoint));
+      EXPECT_EQ(a.pressure, b.pressure);
+      EXPECT_EQ(a.speed, b.speed);
+    }
+  }
+  EXPECT_EQ(readBufrSoundingsApart(readBytes(bufrSample())).error,
+            readBufrSoundings(readBytes(bufrSample())).error);
+
+  const BufrFile late = readBufrSoundingsApart(bytes, std::chrono::milliseconds(0));
+  EXPECT_TRUE(late.soundings.empty());
+  EXPECT_EQ(late.error.rfind("!!!раскодирование BUFR не закончилось", 0), 0u) << late.error;
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // no child left
 }
 
 TEST(BufrReader, FilesThatCannotBeRead) {

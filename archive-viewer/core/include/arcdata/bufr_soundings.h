@@ -4,6 +4,7 @@
 // the viewer draws of them.
 #include "arcdata/flight_plot.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -65,7 +66,11 @@ struct BufrFile {
 // Every TEMP sounding of the file's messages. Other bytes between messages
 // (bulletin headings) are skipped.
 BufrFile readBufrSoundings(std::string_view bytes);
-// The same from a file; a file that cannot be read gives the error.
+// The same in a child process, so that a fault, a leak or a runaway decode in
+// the decoding library stays out of the viewer; given up after the timeout.
+BufrFile readBufrSoundingsApart(std::string_view bytes,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(120));
+// A file's soundings, decoded apart; a file that cannot be read gives the error.
 BufrFile readBufrFile(const std::filesystem::path &path);
 
 // Relative humidity (%) over water from temperature and dew point (°C).
