@@ -127,17 +127,18 @@ struct HandleDeleter {
 };
 using Handle = std::unique_ptr<codes_handle, HandleDeleter>;
 
-double value(codes_handle *h, const std::string &key) {
+// Element `index` of a key's values (the last one when there are fewer).
+double value(codes_handle *h, const std::string &key, std::size_t index = 0) {
   std::size_t n = 0;
   if (codes_get_size(h, key.c_str(), &n) != CODES_SUCCESS || n == 0) {
     return kUnknown;
   }
   std::vector<double> v(n);
-  if (codes_get_double_array(h, key.c_str(), v.data(), &n) != CODES_SUCCESS || n == 0 ||
-      v[0] == CODES_MISSING_DOUBLE) {
+  if (codes_get_double_array(h, key.c_str(), v.data(), &n) != CODES_SUCCESS || n == 0) {
     return kUnknown;
   }
-  return v[0];
+  const double x = v[std::min(n - 1, index)];
+  return x == CODES_MISSING_DOUBLE ? kUnknown : x;
 }
 
 int whole(double v) {
@@ -203,16 +204,7 @@ public:
 private:
   // A compressed element holds one value for every subset, or one for all.
   double ranked(const std::string &key) const {
-    std::size_t n = 0;
-    if (codes_get_size(h_, key.c_str(), &n) != CODES_SUCCESS || n == 0) {
-      return kUnknown;
-    }
-    std::vector<double> v(n);
-    if (codes_get_double_array(h_, key.c_str(), v.data(), &n) != CODES_SUCCESS || n == 0) {
-      return kUnknown;
-    }
-    const double x = v[std::min<std::size_t>(n - 1, static_cast<std::size_t>(subset_ - 1))];
-    return x == CODES_MISSING_DOUBLE ? kUnknown : x;
+    return value(h_, key, static_cast<std::size_t>(subset_ - 1));
   }
 
   codes_handle *h_;
