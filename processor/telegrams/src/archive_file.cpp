@@ -1,11 +1,11 @@
 #include "telegrams/archive_file.h"
 
+#include "platform/durable_file.h"
 #include "platform/textfile.h"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace zuf {
 
@@ -19,19 +19,7 @@ void writeArchiveLines(const std::string &fileName, const std::vector<std::strin
 }
 
 void writeArchiveBytes(const std::string &fileName, const std::string &bytes) {
-  namespace fs = std::filesystem;
-  const std::string temporary = fileName + "." + std::to_string(::getpid()) + ".tmp";
-  bool written = false;
-  {
-    platform::TextFileWriter out;
-    written = out.open(temporary, platform::OpenMode::Truncate) && out.writeRaw(bytes);
-  }
-  std::error_code ec;
-  if (written) {
-    fs::rename(temporary, fileName, ec);
-  }
-  if (!written || ec) {
-    fs::remove(temporary, ec);
+  if (!platform::replaceFileDurably(fileName, bytes)) {
     throw ArchiveWriteError(fileName);
   }
 }
