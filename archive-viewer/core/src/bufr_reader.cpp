@@ -4,11 +4,12 @@
 // past its bytes or take the machine's memory.
 #include "arcdata/bufr_soundings.h"
 
+#include "platform/readfile.h"
+
 #include <eccodes.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -23,7 +24,6 @@ constexpr std::string_view kEnd = "7777";
 // megabyte of message decodes into about a gigabyte. Our own two-hour
 // sounding recorded every second is 150 KB.
 constexpr std::size_t kLargestMessage = 1u << 20;
-constexpr std::uintmax_t kLargestFile = 64u << 20;
 // Compressed subsets share their elements' objects but not their values.
 constexpr long kLargestCompressedSubsets = 256;
 constexpr long kTemplates[] = {309052, 309057};
@@ -378,20 +378,11 @@ BufrFile readBufrSoundings(std::string_view bytes) {
 }
 
 BufrFile readBufrFile(const std::filesystem::path &path) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    return {{}, "!!!" + path.string() + ": " + ec.message()};
+  const platform::FileRead file = platform::readWholeFile(path);
+  if (!file) {
+    return {{}, "!!!" + file.error};
   }
-  if (size > kLargestFile) {
-    return {{}, "!!!" + path.string() + ": файл слишком велик (" + std::to_string(size) + " байт)"};
-  }
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    return {{}, "!!!" + path.string() + ": не читается"};
-  }
-  return readBufrSoundingsApart(bytes);
+  return readBufrSoundingsApart(file.bytes);
 }
 
 } // namespace arcdata

@@ -13,8 +13,12 @@ namespace zuf {
 int runBufrBatch(const BatchRequest &request, std::ostream &out, std::ostream &err) {
   const std::string base = request.base.string();
   FlightDataCollector collector;
-  if (!read(collector, base + ".crd", base + ".tu", base + ".info")) {
+  std::string why;
+  if (!read(collector, base + ".crd", base + ".tu", base + ".info", &why)) {
     err << "Не найдены входные файлы\n";
+    if (!why.empty()) {
+      err << why << "\n";
+    }
     return kBatchInputError;
   }
   try {
