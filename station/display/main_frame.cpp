@@ -23,11 +23,15 @@ CMainFrame::CMainFrame(const StationImages &images, int screenHeight, StationSer
   parameter_->setGeometry(p.x, p.y, p.width, p.height);
   complex_ = new CComplexWnd(services, images, events, this);
   complex_->setGeometry(c.x, c.y, c.width, c.height);
-  if (!complex_->create()) {
-    // The right quarter stays empty; the station cannot be switched on.
-    delete complex_;
-    complex_ = nullptr;
-  }
+  connect(complex_, &CComplexWnd::creationFailed, this, [this] {
+    // The right quarter stays empty; the station cannot be switched on. The
+    // panel goes once its link has finished telling.
+    if (complex_) {
+      complex_->deleteLater();
+      complex_ = nullptr;
+    }
+  });
+  complex_->create();
 }
 
 CMainFrame::~CMainFrame() {
@@ -35,8 +39,12 @@ CMainFrame::~CMainFrame() {
   services_.loop.stop();
   delete parameter_;
   parameter_ = nullptr;
-  delete complex_;
+  delete complex_.data();
   complex_ = nullptr;
+}
+
+CComplexWnd *CMainFrame::complexWnd() const {
+  return complex_.data();
 }
 
 void CMainFrame::centreOn(const QRect &screen) {
