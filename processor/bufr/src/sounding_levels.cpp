@@ -42,6 +42,37 @@ void addMaximumWinds(std::vector<Candidate> &out, const MaximalWindLevels &level
   }
 }
 
+// Time since launch and drift from the station of points at the given
+// heights, along the radar track (which rises strictly).
+struct Placement {
+  std::vector<float> times;
+  std::vector<double> dLat, dLon;
+};
+
+Placement placeAlongTrack(const ProfilesAnalyser &analyser, const std::vector<float> &heights) {
+  Placement p;
+  p.times = resampleAt(analyser.heights(), analyser.times(), heights);
+  std::vector<float> north(analyser.times().size()), east(analyser.times().size());
+  for (std::size_t i = 0; i < north.size(); ++i) {
+    const GroundOffset g = groundOffset(analyser.xs()[i], analyser.ys()[i], analyser.heights()[i]);
+    north[i] = static_cast<float>(g.north);
+    east[i] = static_cast<float>(g.east);
+  }
+  const std::vector<float> norths = resampleAt(analyser.times(), north, p.times);
+  const std::vector<float> easts = resampleAt(analyser.times(), east, p.times);
+  const double latitude = analyser.collector().info().stationLatitude;
+  p.dLat.assign(heights.size(), kMissing);
+  p.dLon.assign(heights.size(), kMissing);
+  for (std::size_t n = 0; n < heights.size(); ++n) {
+    if (isValid(norths[n]) && isValid(easts[n])) {
+      const Displacement d = displacementFrom(latitude, {norths[n], easts[n]});
+      p.dLat[n] = d.latitude;
+      p.dLon[n] = d.longitude;
+    }
+  }
+  return p;
+}
+
 // The pressure a standard level is reported with: 100 hPa, not the 99.95 the split uses.
 double reportedStandardPressure(std::size_t k) {
   const double p = StandardLevels::pressure(k);
@@ -105,22 +136,12 @@ std::vector<SoundingLevel> soundingLevels(KN4TelegrammCreator &flight) {
     }
   }
 
-  // Time since launch and drift along the radar track, which rises strictly.
   std::vector<float> heights;
   heights.reserve(merged.size());
   for (const Candidate &c : merged) {
     heights.push_back(c.height);
   }
-  const std::vector<float> times = resampleAt(analyser.heights(), analyser.times(), heights);
-  std::vector<float> north(analyser.times().size()), east(analyser.times().size());
-  for (std::size_t i = 0; i < north.size(); ++i) {
-    const GroundOffset g = groundOffset(analyser.xs()[i], analyser.ys()[i], analyser.heights()[i]);
-    north[i] = static_cast<float>(g.north);
-    east[i] = static_cast<float>(g.east);
-  }
-  const std::vector<float> norths = resampleAt(analyser.times(), north, times);
-  const std::vector<float> easts = resampleAt(analyser.times(), east, times);
-  const double latitude = analyser.collector().info().stationLatitude;
+  const Placement place = placeAlongTrack(analyser, heights);
 
   std::vector<SoundingLevel> levels;
   levels.reserve(merged.size() + standardWithoutHeight.size());
@@ -129,12 +150,9 @@ std::vector<SoundingLevel> soundingLevels(KN4TelegrammCreator &flight) {
     SoundingLevel level;
     level.flags = c.flags;
     level.height = c.height;
-    level.time = times[n];
-    if (isValid(norths[n]) && isValid(easts[n])) {
-      const Displacement d = displacementFrom(latitude, {norths[n], easts[n]});
-      level.latitudeDisplacement = d.latitude;
-      level.longitudeDisplacement = d.longitude;
-    }
+    level.time = place.times[n];
+    level.latitudeDisplacement = place.dLat[n];
+    level.longitudeDisplacement = place.dLon[n];
     if (c.point != kNoPoint) {
       // The profile's own point: its values as they stand.
       const auto i = static_cast<std::size_t>(c.point);
@@ -168,6 +186,42 @@ std::vector<SoundingLevel> soundingLevels(KN4TelegrammCreator &flight) {
     levels.insert(at, level);
   }
   return levels;
+}
+
+std::vector<WindShearLevel> windShearLevels(KN4TelegrammCreator &flight) {
+  // The shears the telegram writes: two in part A, one in part C, each behind its level.
+  const struct {
+    const MaximalWindLevels &set;
+    double bottom, top;
+    std::size_t limit;
+  } parts[] = {{flight.lowerMaxWinds(), 1000, k100hPa, 2}, {flight.upperMaxWinds(), k100hPa, 0, 1}};
+  std::vector<WindShearLevel> shears;
+  std::vector<float> heights;
+  for (const auto &part : parts) {
+    const MaximalWindLevels &m = part.set;
+    for (std::size_t k = 0; k < m.shearLevels().size() && k < m.shearBelow().size() &&
+                            k < m.shearAbove().size() && k < part.limit;
+         ++k) {
+      const std::size_t i = m.shearLevels()[k];
+      const double p = i < m.count() ? m.pressures()[i] : kMissing;
+      if (!isValid(p) || !(p >= part.top && p < part.bottom)) {
+        continue;
+      }
+      WindShearLevel s;
+      s.pressure = p;
+      s.below = m.shearBelow()[k];
+      s.above = m.shearAbove()[k];
+      shears.push_back(s);
+      heights.push_back(m.heights()[i]);
+    }
+  }
+  const Placement place = placeAlongTrack(flight.analyser(), heights);
+  for (std::size_t n = 0; n < shears.size(); ++n) {
+    shears[n].time = place.times[n];
+    shears[n].latitudeDisplacement = place.dLat[n];
+    shears[n].longitudeDisplacement = place.dLon[n];
+  }
+  return shears;
 }
 
 } // namespace zuf

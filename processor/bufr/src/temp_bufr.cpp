@@ -62,13 +62,14 @@ double orMissing(double value, double step, double scale = 1, double offset = 0)
   return isValid(value) ? onGrid(value * scale + offset, step) : CODES_MISSING_DOUBLE;
 }
 
-void setLevels(codes_handle *h, const char *key, std::vector<double> values) {
+void setLevels(codes_handle *h, const char *key, const std::vector<double> &values) {
   check(codes_set_double_array(h, key, values.data(), values.size()), key);
 }
 
 } // namespace
 
-std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vector<SoundingLevel> &levels) {
+std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vector<SoundingLevel> &levels,
+                                         const std::vector<WindShearLevel> &shears) {
   Handle handle(codes_bufr_handle_new_from_samples(nullptr, "BUFR4"));
   if (!handle) {
     throw BufrEncodeError("ecCodes has no BUFR4 sample (is libeccodes-data installed?)");
@@ -96,9 +97,8 @@ std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vect
   setLong(h, "observedData", 1);
   setLong(h, "compressedData", 0);
 
-  // The levels, and no wind-shear block.
   setLong(h, "inputExtendedDelayedDescriptorReplicationFactor", static_cast<long>(levels.size()));
-  setLong(h, "inputDelayedDescriptorReplicationFactor", 0);
+  setLong(h, "inputDelayedDescriptorReplicationFactor", static_cast<long>(shears.size()));
   const long descriptors[] = {kTemplate};
   check(codes_set_long_array(h, "unexpandedDescriptors", descriptors, 1), "unexpandedDescriptors");
 
@@ -129,41 +129,62 @@ std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vect
   setOptional(h, "#2#cloudType", c.middle);
   setOptional(h, "#3#cloudType", c.high);
 
-  if (!levels.empty()) {
-    const std::size_t n = levels.size();
-    std::vector<double> time(n), pressure(n), height(n), dLat(n), dLon(n), temperature(n), dewPoint(n),
-        direction(n), speed(n);
-    std::vector<long> flags(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const SoundingLevel &l = levels[i];
-      time[i] = orMissing(l.time, 1);
-      flags[i] = static_cast<long>(l.flags);
-      pressure[i] = orMissing(l.pressure, 10, 100); // Pa
-      height[i] = orMissing(l.height, 1);
-      dLat[i] = orMissing(l.latitudeDisplacement, 1e-5);
-      dLon[i] = orMissing(l.longitudeDisplacement, 1e-5);
-      temperature[i] = orMissing(l.temperature, 0.01, 1, kCelsiusZero);
-      dewPoint[i] = orMissing(l.dewPoint, 0.01, 1, kCelsiusZero);
-      speed[i] = orMissing(l.speed, 0.1);
-      direction[i] = orMissing(l.direction, 1);
-      // 0 is a calm and 360 a wind from the north.
-      if (speed[i] == 0) {
-        direction[i] = 0;
-      } else if (direction[i] == 0) {
-        direction[i] = 360;
-      }
+  // Elements of the levels, then of the wind-shear block; the first five occur in both.
+  const std::size_t n = levels.size() + shears.size();
+  std::vector<double> time, pressure, dLat, dLon;
+  std::vector<long> flags;
+  for (auto *v : {&time, &pressure, &dLat, &dLon}) {
+    v->reserve(n);
+  }
+  flags.reserve(n);
+  std::vector<double> height, temperature, dewPoint, direction, speed;
+  for (const SoundingLevel &l : levels) {
+    time.push_back(orMissing(l.time, 1));
+    flags.push_back(static_cast<long>(l.flags));
+    pressure.push_back(orMissing(l.pressure, 10, 100)); // Pa
+    dLat.push_back(orMissing(l.latitudeDisplacement, 1e-5));
+    dLon.push_back(orMissing(l.longitudeDisplacement, 1e-5));
+    height.push_back(orMissing(l.height, 1));
+    temperature.push_back(orMissing(l.temperature, 0.01, 1, kCelsiusZero));
+    dewPoint.push_back(orMissing(l.dewPoint, 0.01, 1, kCelsiusZero));
+    speed.push_back(orMissing(l.speed, 0.1));
+    double d = orMissing(l.direction, 1);
+    // 0 is a calm and 360 a wind from the north.
+    if (speed.back() == 0) {
+      d = 0;
+    } else if (d == 0) {
+      d = 360;
     }
+    direction.push_back(d);
+  }
+  std::vector<double> below, above;
+  for (const WindShearLevel &s : shears) {
+    time.push_back(orMissing(s.time, 1));
+    flags.push_back(static_cast<long>(kMaximumWindLevel));
+    pressure.push_back(orMissing(s.pressure, 10, 100));
+    dLat.push_back(orMissing(s.latitudeDisplacement, 1e-5));
+    dLon.push_back(orMissing(s.longitudeDisplacement, 1e-5));
+    below.push_back(orMissing(s.below, 0.1));
+    above.push_back(orMissing(s.above, 0.1));
+  }
+  if (n > 0) {
     setLevels(h, "timePeriod", time);
     check(codes_set_long_array(h, "extendedVerticalSoundingSignificance", flags.data(), n),
           "extendedVerticalSoundingSignificance");
     setLevels(h, "pressure", pressure);
-    setLevels(h, "nonCoordinateGeopotentialHeight", height);
     setLevels(h, "latitudeDisplacement", dLat);
     setLevels(h, "longitudeDisplacement", dLon);
+  }
+  if (!levels.empty()) {
+    setLevels(h, "nonCoordinateGeopotentialHeight", height);
     setLevels(h, "airTemperature", temperature);
     setLevels(h, "dewpointTemperature", dewPoint);
     setLevels(h, "windDirection", direction);
     setLevels(h, "windSpeed", speed);
+  }
+  if (!shears.empty()) {
+    setLevels(h, "absoluteWindShearIn1KmLayerBelow", below);
+    setLevels(h, "absoluteWindShearIn1KmLayerAbove", above);
   }
 
   setLong(h, "pack", 1);
@@ -176,7 +197,7 @@ std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vect
 
 std::vector<std::uint8_t> encodeSoundingBufr(KN4TelegrammCreator &flight) {
   const std::vector<SoundingLevel> levels = soundingLevels(flight);
-  return encodeTempBufr(launchSiteOf(flight.analyser().collector().info()), levels);
+  return encodeTempBufr(launchSiteOf(flight.analyser().collector().info()), levels, windShearLevels(flight));
 }
 
 } // namespace zuf

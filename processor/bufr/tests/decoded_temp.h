@@ -14,6 +14,8 @@ struct DecodedTemp {
   std::map<std::string, double> header;
   std::vector<long> descriptors;
   std::vector<double> time, flags, pressure, height, dLat, dLon, temperature, dewPoint, direction, speed;
+  // The wind-shear block.
+  std::vector<double> shearPressure, shearFlags, shearBelow, shearAbove;
   std::size_t levels() const { return time.size(); }
 };
 
@@ -28,9 +30,13 @@ inline DecodedTemp decodeTemp(const std::vector<std::uint8_t> &message) {
     throw std::runtime_error("ecCodes cannot decode the message");
   }
   codes_handle *h = handle.get();
-  auto array = [&](const char *key) {
+  // Elements of a block replicated no time are not in the message at all.
+  auto array = [&](const char *key, bool optional = false) {
     std::size_t n = 0;
     if (codes_get_size(h, key, &n) != 0) {
+      if (optional) {
+        return std::vector<double>{};
+      }
       throw std::runtime_error(std::string("no key ") + key);
     }
     std::vector<double> v(n);
@@ -88,8 +94,15 @@ inline DecodedTemp decodeTemp(const std::vector<std::uint8_t> &message) {
     return v;
   };
   d.time = levels("timePeriod");
-  d.flags = levels("extendedVerticalSoundingSignificance");
-  d.pressure = levels("pressure");
+  d.flags = array("extendedVerticalSoundingSignificance");
+  d.shearFlags.assign(d.flags.begin() + static_cast<std::ptrdiff_t>(d.temperature.size()), d.flags.end());
+  d.flags.resize(d.temperature.size());
+  d.pressure = array("pressure");
+  d.shearPressure.assign(d.pressure.begin() + static_cast<std::ptrdiff_t>(d.temperature.size()),
+                         d.pressure.end());
+  d.pressure.resize(d.temperature.size());
+  d.shearBelow = array("absoluteWindShearIn1KmLayerBelow", true);
+  d.shearAbove = array("absoluteWindShearIn1KmLayerAbove", true);
   d.height = array("nonCoordinateGeopotentialHeight");
   d.dLat = levels("latitudeDisplacement");
   d.dLon = levels("longitudeDisplacement");

@@ -88,6 +88,7 @@ std::vector<Tae3Row> tae3Rows(const std::vector<std::string> &lines) {
 // wind (77PPP, 66PPP), as pressures in hPa.
 struct Kn4Special {
   std::vector<double> tropopauses, maximumWinds;
+  std::vector<std::pair<int, int>> shears; // 4vbva: the shear below and above
 };
 
 Kn4Special kn4Special(const std::string &text, std::size_t standardA, std::size_t standardC) {
@@ -108,6 +109,9 @@ Kn4Special kn4Special(const std::string &text, std::size_t standardA, std::size_
       } else if ((nn == "77" || nn == "66") && g != "77999") {
         s.maximumWinds.push_back(ppp());
         i += 2;
+        for (; i < groups.size() && groups[i][0] == '4'; ++i) {
+          s.shears.emplace_back(std::stoi(groups[i].substr(1, 2)), std::stoi(groups[i].substr(3, 2)));
+        }
       } else {
         ++i;
       }
@@ -357,6 +361,22 @@ TEST_P(SimulatedReport, FlagsNameTheTelegramsLevels) {
     EXPECT_EQ(kn4.tropopauses.size(), 2u);
     EXPECT_GE(kn4.maximumWinds.size(), 1u);
   }
+  if (std::string(GetParam().atmosphere) == "jet") {
+    EXPECT_GE(kn4.shears.size(), 1u);
+  }
+  // The wind shears: as many as the telegram's 4vbva groups, with their whole m/s.
+  ASSERT_EQ(decoded.shearBelow.size(), kn4.shears.size());
+  ASSERT_EQ(decoded.shearPressure.size(), kn4.shears.size());
+  for (std::size_t k = 0; k < kn4.shears.size(); ++k) {
+    EXPECT_EQ(decoded.shearFlags[k], kMaximumWindLevel);
+    EXPECT_NEAR(std::fmod(decoded.shearBelow[k], 100), kn4.shears[k].first + 0.5, 0.55);
+    EXPECT_NEAR(std::fmod(decoded.shearAbove[k], 100), kn4.shears[k].second + 0.5, 0.55);
+    const double p = decoded.shearPressure[k] / 100;
+    EXPECT_NE(std::find_if(kn4.maximumWinds.begin(), kn4.maximumWinds.end(),
+                           [&](double w) { return std::fabs(w - p) < 0.56; }),
+              kn4.maximumWinds.end())
+        << p;
+  }
   // Significant points are levels of the report with their flags.
   const auto flaggedHeights = [&](std::uint32_t flag) {
     std::vector<double> h;
@@ -417,7 +437,8 @@ TEST_P(SimulatedReport, DriftFollowsTheTruth) {
 
 INSTANTIATE_TEST_SUITE_P(Atmospheres, SimulatedReport,
                          ::testing::Values(Flight{"isa", "2026-01-15 00:00", "150", "-33", -150},
-                                           Flight{"midlatitude", "2026-07-03 11:30", "-37", "55", 37}),
+                                           Flight{"midlatitude", "2026-07-03 11:30", "-37", "55", 37},
+                                           Flight{"jet", "2026-01-15 00:00", "-37", "55", 37}),
                          [](const auto &info) { return std::string(info.param.atmosphere); });
 
 // Telemetry and radar gaps: what is not known is BUFR missing, never -9999 or

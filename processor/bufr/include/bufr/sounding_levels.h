@@ -38,8 +38,20 @@ struct SoundingLevel {
   double speed = kMissing;                 // m/s
 };
 
+// The vertical wind shear the KN-4 telegram reports at a maximum-wind level.
+struct WindShearLevel {
+  double time = kMissing;                  // s since launch
+  double pressure = kMissing;              // hPa
+  double latitudeDisplacement = kMissing;  // degrees from the launch point
+  double longitudeDisplacement = kMissing; // degrees
+  double below = kMissing;                 // m/s over the kilometre below
+  double above = kMissing;                 // m/s over the kilometre above
+};
+
 // The levels of the flight behind the creator, with the level sets it reports
 // (built on first use and shared with the telegram).
 std::vector<SoundingLevel> soundingLevels(KN4TelegrammCreator &flight);
+// The wind shears its telegram writes, in the telegram's order.
+std::vector<WindShearLevel> windShearLevels(KN4TelegrammCreator &flight);
 
 } // namespace zuf

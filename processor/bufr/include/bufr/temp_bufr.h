@@ -21,11 +21,13 @@ public:
   explicit BufrEncodeError(const std::string &message) : ZufException(message) {}
 };
 
-// The message of the flight behind the creator: its launch site and every
-// level of its profiles, flagged with the levels its telegram reports.
+// The message of the flight behind the creator: its launch site, every level
+// of its profiles, flagged with the levels its telegram reports, and the wind
+// shears of its maximum-wind levels.
 std::vector<std::uint8_t> encodeSoundingBufr(KN4TelegrammCreator &flight);
 
 // The message from its parts.
-std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vector<SoundingLevel> &levels);
+std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vector<SoundingLevel> &levels,
+                                         const std::vector<WindShearLevel> &shears = {});
 
 } // namespace zuf
