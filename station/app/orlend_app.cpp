@@ -6,12 +6,14 @@
 #include "platform/dirclean.h"
 #include "station/archive_dirs.h"
 #include "station/operator_protocol.h"
+#include "station/radar_server_link.h"
 #include "station/sonde_catalogue.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
 #include "station/wizard_script.h"
 #include "station/work_log.h"
+#include "station_flight_recording.h"
 #include "station_images.h"
 #include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
@@ -86,6 +88,12 @@ int COrlendApp::initInstance() {
   frame_ = std::make_unique<CMainFrame>(*images_, screenRect.height(), *services_, events_.get());
   frame_->centreOn(screenRect);
   if (CComplexWnd *panel = frame_->complexWnd()) {
+    recording_ = std::make_unique<StationFlightRecording>(*services_, frame_.get(), options_.unattended);
+    if (RadarServerLink *link = panel->radarServerLink()) {
+      // The recording tick ages what the link last received on channel 1.
+      recording_->recorder().setServerAges(&link->ages());
+    }
+    panel->setFlightRecording(recording_.get());
     // Queued: the exit is confirmed inside the panel's own click handler.
     QObject::connect(
         panel, &CComplexWnd::exitRequested, qApp, [this] { requestExit(); }, Qt::QueuedConnection);
@@ -108,11 +116,14 @@ void COrlendApp::requestExit() {
     frame_->close();
     frame_.reset();
   }
+  recording_.reset();
   QCoreApplication::quit();
 }
 
 void COrlendApp::exitInstance() {
+  // The panel goes first: it stops the recording timer that feeds the recorder.
   frame_.reset();
+  recording_.reset();
   if (loop_) {
     loop_->stop();
   }
