@@ -7,6 +7,8 @@
 #include "station/station_config.h"
 #include "station/work_log.h"
 #include "station_images.h"
+#include "telemetry/measurement_state.h"
+#include "telemetry/serial_link.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -35,6 +37,8 @@ int COrlendApp::initInstance() {
     log_.reset();
     return 1;
   }
+  link_ = std::make_unique<telemetry::SerialLink>();
+  state_ = std::make_unique<telemetry::MeasurementState>();
   config_ = std::make_unique<StationConfig>(kStationKeyPath, *log_);
   sondes_ = std::make_unique<CRuzSondes>("sondes.ini", *log_);
   if (!config_->CmdProcessorName.empty()) {
@@ -46,7 +50,8 @@ int COrlendApp::initInstance() {
 
   const QScreen *screen = QGuiApplication::primaryScreen();
   const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 800, 600);
-  frame_ = std::make_unique<CMainFrame>(*images_, screenRect.height());
+  frame_ = std::make_unique<CMainFrame>(*images_, DisplayContext{*state_, *link_, *config_, *log_},
+                                        screenRect.height());
   frame_->centreOn(screenRect);
 
   const std::time_t now = std::time(nullptr);
@@ -82,6 +87,8 @@ void COrlendApp::exitInstance() {
   sondes_.reset();
   config_.reset();
   images_.reset();
+  state_.reset();
+  link_.reset();
   if (log_) {
     log_->close();
     log_.reset();

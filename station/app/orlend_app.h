@@ -6,6 +6,11 @@
 
 #include "platform/prompt.h"
 
+namespace telemetry {
+class SerialLink;
+class MeasurementState;
+} // namespace telemetry
+
 namespace station {
 
 class WorkLog;
@@ -44,6 +49,8 @@ private:
   RunOptions options_;
   platform::Prompt &prompt_;
   std::unique_ptr<WorkLog> log_;
+  std::unique_ptr<telemetry::SerialLink> link_;
+  std::unique_ptr<telemetry::MeasurementState> state_;
   std::unique_ptr<StationConfig> config_;
   std::unique_ptr<CRuzSondes> sondes_;
   std::unique_ptr<StationImages> images_;

@@ -9,14 +9,14 @@
 
 namespace station {
 
-CMainFrame::CMainFrame(const StationImages &images, int screenHeight)
+CMainFrame::CMainFrame(const StationImages &images, const DisplayContext &context, int screenHeight)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle(QString::fromUtf8(kStationTitle));
   const Rect size = mainFrameSize(screenHeight);
   setFixedSize(size.width, size.height);
   const Rect p = parameterWindowRect(size.width, size.height);
   const Rect c = complexWindowRect(size.width, size.height);
-  parameter_ = new CParameterWnd(images, this);
+  parameter_ = new CParameterWnd(images, context, this);
   parameter_->setGeometry(p.x, p.y, p.width, p.height);
   complex_ = new CComplexWnd(this);
   complex_->setGeometry(c.x, c.y, c.width, c.height);

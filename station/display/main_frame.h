@@ -1,6 +1,8 @@
 #pragma once
 // The station window: fixed size from the screen, a caption but no system
 // buttons, divided into the parameter window and the control panel.
+#include "display_context.h"
+
 #include <QWidget>
 
 namespace station {
@@ -12,7 +14,7 @@ class StationImages;
 class CMainFrame : public QWidget {
   Q_OBJECT
 public:
-  CMainFrame(const StationImages &images, int screenHeight);
+  CMainFrame(const StationImages &images, const DisplayContext &context, int screenHeight);
 
   CParameterWnd *parameterWnd() const { return parameter_; }
   CComplexWnd *complexWnd() const { return complex_; }

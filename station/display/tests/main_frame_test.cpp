@@ -1,4 +1,5 @@
 #include "complex_wnd.h"
+#include "display_fixture.h"
 #include "main_frame.h"
 #include "parameter_wnd.h"
 #include "station_images.h"
@@ -10,27 +11,12 @@
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char *argv[] = {arg0, nullptr};
-
-QApplication &app() {
-  static QApplication a(argc, argv);
-  return a;
-}
-
-std::string artifactPath(const std::string &name) {
-  const char *dir = std::getenv("AERO_ARTIFACTS");
-  std::filesystem::path p = dir ? dir : std::filesystem::temp_directory_path().string();
-  std::filesystem::create_directories(p);
-  return (p / name).string();
-}
-
 TEST(MainFrame, FixedSizeChildrenAndNoSystemButtons) {
-  app();
+  testApp();
   station::StationImages images;
   ASSERT_TRUE(images.load());
-  station::CMainFrame frame(images, 1080);
+  StationObjects objects;
+  station::CMainFrame frame(images, objects.context(), 1080);
   frame.centreOn(QRect(0, 0, 1920, 1080));
   frame.show();
   EXPECT_EQ(frame.size(), QSize(1440, 900));
@@ -57,7 +43,7 @@ TEST(MainFrame, FixedSizeChildrenAndNoSystemButtons) {
 }
 
 TEST(StationImages, LampsAreSixteenPixelsInTheirColours) {
-  app();
+  testApp();
   station::StationImages images;
   ASSERT_TRUE(images.load());
   struct Lamp {

@@ -1,0 +1,30 @@
+#pragma once
+// The shared station objects the parameter screen and its panels work with;
+// all of them outlive the windows.
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace telemetry {
+class MeasurementState;
+class SerialLink;
+} // namespace telemetry
+
+namespace station {
+
+class StationConfig;
+class WorkLog;
+
+struct DisplayContext {
+  telemetry::MeasurementState &state;
+  telemetry::SerialLink &link;
+  const StationConfig &config;
+  WorkLog &log;
+  // Calendar time of the clocks and the flight time.
+  std::function<std::time_t()> clock = [] { return std::time(nullptr); };
+};
+
+// The telegram panel's buttons hand the flight to the processor with a kind.
+using TelegramHandOff = std::function<void(const std::string &kind)>;
+
+} // namespace station
