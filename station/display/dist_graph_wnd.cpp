@@ -9,7 +9,7 @@
 #include "telemetry/serial_link.h"
 #include "text_tip.h"
 
-#include <QGroupBox>
+#include "group_frame.h"
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -30,7 +30,7 @@ constexpr int kPictures[4] = {140, 133, 134, 132};
 CDistGraphWnd::CDistGraphWnd(const DisplayContext &context, const StationImages &images, QWidget *parent)
     : QWidget(parent), context_(context) {
   preparePanel(this, "DistGraph");
-  group_ = new QGroupBox(QString::fromUtf8("Управление"), this);
+  group_ = new GroupFrame(QString::fromUtf8("Управление"), this);
   for (int i = 0; i < 5; ++i) {
     const int id = kRangeCloser + i;
     auto *b = new QPushButton(this);

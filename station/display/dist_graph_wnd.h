@@ -6,11 +6,12 @@
 #include <QWidget>
 #include <array>
 
-class QGroupBox;
 class QLabel;
 class QPushButton;
 
 namespace station {
+
+class GroupFrame;
 
 class CTextTip;
 class StationImages;
@@ -40,7 +41,7 @@ private:
 
   DisplayContext context_;
   CTextTip *tip_;
-  QGroupBox *group_;
+  GroupFrame *group_;
   std::array<QPushButton *, 5> buttons_{};
   std::array<QLabel *, 3> axis_{};
   std::array<QLabel *, 3> window_{};

@@ -12,8 +12,8 @@
 #include "track_graph_wnd.h"
 #include "transr_graph_wnd.h"
 
+#include "group_frame.h"
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -99,9 +99,9 @@ CParameterWnd::CParameterWnd(const StationImages &images, const DisplayContext &
   font.setPixelSize(12);
   setFont(font);
 
-  groups_[0] = new QGroupBox(QString::fromUtf8("Дата и время"), this);
-  groups_[1] = new QGroupBox(QString::fromUtf8("Координаты радиозонда"), this);
-  groups_[2] = new QGroupBox(QString::fromUtf8("Аэрологические параметры"), this);
+  groups_[0] = new GroupFrame(QString::fromUtf8("Дата и время"), this);
+  groups_[1] = new GroupFrame(QString::fromUtf8("Координаты радиозонда"), this);
+  groups_[2] = new GroupFrame(QString::fromUtf8("Аэрологические параметры"), this);
   for (size_t i = 0; i < fields_.size(); ++i) {
     const char *label = i == kTime ? clockLabel(context_.config.ClockMode) : kFields[i].label;
     labels_[i] = new QLabel(QString::fromUtf8(label), this);

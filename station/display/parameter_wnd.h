@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <array>
 
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QTabBar;
@@ -15,6 +14,8 @@ class QFrame;
 class QTimer;
 
 namespace station {
+
+class GroupFrame;
 
 class StationImages;
 class CCoordsGraphWnd;
@@ -67,7 +68,7 @@ private:
   void setField(QLineEdit *field, const std::string &text);
 
   DisplayContext context_;
-  std::array<QGroupBox *, 3> groups_{};
+  std::array<GroupFrame *, 3> groups_{};
   std::array<QLabel *, 13> labels_{};
   std::array<QLineEdit *, 13> fields_{};
   QTabBar *tabs_;

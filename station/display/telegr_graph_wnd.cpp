@@ -3,7 +3,7 @@
 #include "panel_style.h"
 #include "station/station_config.h"
 
-#include <QGroupBox>
+#include "group_frame.h"
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -38,8 +38,8 @@ const char *CTelegrGraphWnd::kind(int id) {
 CTelegrGraphWnd::CTelegrGraphWnd(const DisplayContext &context, TelegramHandOff handOff, QWidget *parent)
     : QWidget(parent), context_(context), handOff_(std::move(handOff)) {
   preparePanel(this, "TelegrGraph");
-  telegrams_ = new QGroupBox(QString::fromUtf8("Телеграммы"), this);
-  table_ = new QGroupBox(QString::fromUtf8("Таблица"), this);
+  telegrams_ = new GroupFrame(QString::fromUtf8("Телеграммы"), this);
+  table_ = new GroupFrame(QString::fromUtf8("Таблица"), this);
   for (int i = 0; i < 7; ++i) {
     const int id = 100 + i;
     auto *b = new QPushButton(QString::fromUtf8(kButtons[i].text), this);

@@ -7,9 +7,10 @@
 #include <array>
 
 class QPushButton;
-class QGroupBox;
 
 namespace station {
+
+class GroupFrame;
 
 class CTelegrGraphWnd : public QWidget {
   Q_OBJECT
@@ -33,8 +34,8 @@ private:
   DisplayContext context_;
   TelegramHandOff handOff_;
   std::array<QPushButton *, 7> buttons_{};
-  QGroupBox *telegrams_;
-  QGroupBox *table_;
+  GroupFrame *telegrams_;
+  GroupFrame *table_;
 };
 
 } // namespace station

@@ -7,8 +7,8 @@
 #include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
 
+#include "group_frame.h"
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,8 +46,8 @@ constexpr int kArrows[4] = {140, 133, 137, 139};
 CTrackGraphWnd::CTrackGraphWnd(const DisplayContext &context, const StationImages &images, QWidget *parent)
     : QWidget(parent), context_(context) {
   preparePanel(this, "TrackGraph");
-  control_ = new QGroupBox(QString::fromUtf8("Управление"), this);
-  display_ = new QGroupBox(QString::fromUtf8("Отображение"), this);
+  control_ = new GroupFrame(QString::fromUtf8("Управление"), this);
+  display_ = new GroupFrame(QString::fromUtf8("Отображение"), this);
   slider_ = new QSlider(Qt::Horizontal, this);
   slider_->setRange(-20000, 20000);
   slider_->setTickInterval(5000);

@@ -7,12 +7,13 @@
 #include <array>
 
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSlider;
 
 namespace station {
+
+class GroupFrame;
 
 class StationImages;
 
@@ -54,8 +55,8 @@ private:
   DisplayContext context_;
   QSlider *slider_;
   std::array<QLabel *, 3> sliderLabels_{};
-  QGroupBox *control_;
-  QGroupBox *display_;
+  GroupFrame *control_;
+  GroupFrame *display_;
   QCheckBox *smoothed_;
   std::array<QPushButton *, 8> buttons_{};
 };

@@ -9,8 +9,8 @@
 #include "telemetry/serial_link.h"
 #include "text_tip.h"
 
+#include "group_frame.h"
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -53,9 +53,10 @@ CTransrGraphWnd::CTransrGraphWnd(const DisplayContext &context, QWidget *parent)
   target_ = QtLinkTarget::create(this, [this](const telemetry::LinkMessage &m) { linkCompleted(m); });
   const bool sender = senderPanel();
 
-  receiverGroup_ = new QGroupBox(QString::fromUtf8(sender ? "Частота приемника, ГГц" : "Частота, ГГц"), this);
-  zoneGroup_ = new QGroupBox(QString::fromUtf8("Зона"), this);
-  lowerGroup_ = new QGroupBox(QString::fromUtf8(sender ? "Частота передатчика, ГГц" : "Усиление, дБ"), this);
+  receiverGroup_ =
+      new GroupFrame(QString::fromUtf8(sender ? "Частота приемника, ГГц" : "Частота, ГГц"), this);
+  zoneGroup_ = new GroupFrame(QString::fromUtf8("Зона"), this);
+  lowerGroup_ = new GroupFrame(QString::fromUtf8(sender ? "Частота передатчика, ГГц" : "Усиление, дБ"), this);
 
   receiverLabel_ = makeLabel("Fc=1.680", this);
   receiverSlider_ = makeSlider(this, 1950, 1970, 2, kReceiverCommitted);

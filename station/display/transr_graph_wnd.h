@@ -10,13 +10,14 @@
 #include <optional>
 
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSlider;
 class QTimer;
 
 namespace station {
+
+class GroupFrame;
 
 class CTextTip;
 class QtLinkTarget;
@@ -87,9 +88,9 @@ private:
   std::optional<int> pendingTransmitter_;
   bool programmatic_ = false; // a slider moved by the panel, not the operator
 
-  QGroupBox *receiverGroup_;
-  QGroupBox *zoneGroup_;
-  QGroupBox *lowerGroup_;
+  GroupFrame *receiverGroup_;
+  GroupFrame *zoneGroup_;
+  GroupFrame *lowerGroup_;
   QLabel *receiverLabel_;
   QSlider *receiverSlider_;
   QLabel *receiverLow_;
