@@ -10,6 +10,7 @@
 #include "text_tip.h"
 
 #include "group_frame.h"
+#include "link_target.h"
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -133,9 +134,9 @@ void CDistGraphWnd::pressButton(int id) {
   }
   // No completion is shown: the next range poll shows where the window went.
   if (command->kind == telemetry::kLinkRangeFinderTest) {
-    context_.link.queueRangeFinderTest(command->P1, command->P2, 0, {});
+    context_.link.queueRangeFinderTest(command->P1, command->P2, 0, commands_);
   } else {
-    context_.link.queueRangeFinderWork(command->P1, command->P2, 0, {}, false);
+    context_.link.queueRangeFinderWork(command->P1, command->P2, 0, commands_, false);
   }
 }
 

@@ -2,9 +2,11 @@
 // Tab "Дальность": the range finder's echo in its window, the window's
 // labels and the buttons that move the window.
 #include "display_context.h"
+#include "link_target.h"
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -40,6 +42,7 @@ private:
   QPointF toPlot(double x, double y) const;
 
   DisplayContext context_;
+  std::shared_ptr<SilentLinkTarget> commands_ = std::make_shared<SilentLinkTarget>();
   CTextTip *tip_;
   GroupFrame *group_;
   std::array<QPushButton *, 5> buttons_{};

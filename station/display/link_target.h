@@ -40,4 +40,12 @@ private:
   Handler handler_;
 };
 
+// The owner of commands whose outcome the window does not show. The link
+// drops a command whose owner has gone, so the window keeps this for as long
+// as its commands should still go out.
+class SilentLinkTarget : public telemetry::LinkCompletionTarget {
+public:
+  void post(const telemetry::LinkMessage &) override {}
+};
+
 } // namespace station

@@ -8,6 +8,7 @@
 #include "telemetry/serial_link.h"
 
 #include "group_frame.h"
+#include "link_target.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
@@ -150,12 +151,12 @@ void CTrackGraphWnd::pressButton(int id) {
 
 void CTrackGraphWnd::nudge(int azimuth, int elevation) {
   // No completion is shown: the angles on the screen show the move.
-  context_.link.queueDriveOffsets(int16_t(azimuth), int16_t(elevation), 0, {});
+  context_.link.queueDriveOffsets(int16_t(azimuth), int16_t(elevation), 0, commands_);
 }
 
 void CTrackGraphWnd::driveMode(int id) {
   const DriveMode mode = driveModeOf(id);
-  context_.link.queueTrackingWork(mode.p1, 0, {}, true);
+  context_.link.queueTrackingWork(mode.p1, 0, commands_, true);
   for (int other = kDriveLocal; other <= kDriveManual; ++other) {
     QPushButton *b = button(other);
     b->setChecked(other == id);

@@ -2,9 +2,11 @@
 // Tab "Слежение": the tracking error and the four tracking signals, manual
 // nudges of the antenna and the three drive modes.
 #include "display_context.h"
+#include "link_target.h"
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -53,6 +55,7 @@ private:
   std::array<uint16_t, 4> chosenSignals() const;
 
   DisplayContext context_;
+  std::shared_ptr<SilentLinkTarget> commands_ = std::make_shared<SilentLinkTarget>();
   QSlider *slider_;
   std::array<QLabel *, 3> sliderLabels_{};
   GroupFrame *control_;

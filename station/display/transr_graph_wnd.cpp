@@ -245,8 +245,8 @@ void CTransrGraphWnd::chooseZone(int id) {
   }
   // The antenna drive's scale follows the zone.
   const int32_t scale = nearZone ? context_.config.LoclDriveScaleNear : context_.config.LoclDriveScaleFar;
-  context_.link.queueDriveParameter(44, uint16_t(scale), 0, {}, true);
-  context_.link.queueDriveParameter(46, uint16_t(scale), 0, {}, true);
+  context_.link.queueDriveParameter(44, uint16_t(scale), 0, target_, true);
+  context_.link.queueDriveParameter(46, uint16_t(scale), 0, target_, true);
 }
 
 void CTransrGraphWnd::setReceiverDisplay(int displayNumber) {

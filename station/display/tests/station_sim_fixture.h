@@ -1,0 +1,97 @@
+#pragma once
+// The parameter screen on a running station: radar-complex-sim behind real
+// pseudo-terminals, the serial link, the acquisition loop and its relay, so
+// that clicks travel to the simulator and its answers come back to the
+// windows the way they do in the station.
+#include "acquisition_relay.h"
+#include "display_fixture.h"
+#include "parameter_wnd.h"
+#include "radar_sim_process.h"
+#include "station_images.h"
+#include "telemetry/acquisition_loop.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+inline const char *kFastLine = "115200,n,8,1";
+
+// Runs the event loop until `done` or the ceiling; the ceilings are generous
+// so that a loaded machine only makes a test slower.
+inline bool waitUntil(const std::function<bool()> &done,
+                      std::chrono::milliseconds ceiling = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + ceiling;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Counts the requests in the simulator's trace that begin with `bytes`
+// ("41 04 06 82", hex as the trace writes it).
+inline int requestsSeen(const RadarSimProcess &sim, const std::string &bytes) {
+  const std::string trace = readBytes(sim.trace());
+  const std::string needle = "<- " + bytes;
+  int n = 0;
+  for (size_t at = trace.find(needle); at != std::string::npos; at = trace.find(needle, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+class StationOnSim {
+public:
+  explicit StationOnSim(std::vector<std::string> simOptions)
+      : sim_(withFastLine(std::move(simOptions))), loop_(objects.link, objects.state, relay_) {
+    images_.load();
+  }
+  ~StationOnSim() { stop(); }
+
+  // Opens the link, starts the acquisition (the check-up) and shows the
+  // screen switched on with its tabs. Configure objects.config first.
+  void start(uint32_t loopDelayMs = 5) {
+    ASSERT_NO_FATAL_FAILURE(connectLink(sim_, objects.link, kFastLine));
+    wnd = std::make_unique<station::CParameterWnd>(images_, objects.context(), nullptr);
+    wnd->resize(1079, 900);
+    wnd->connectRelay(relay_);
+    wnd->show();
+    wnd->enableValues(true);
+    wnd->enableTabs(true);
+    telemetry::AcquisitionSettings settings;
+    settings.LoopDelay = loopDelayMs;
+    settings.DistanceShift = 0; // the simulator's range finder has no offset
+    settings.ReceiverType = objects.config->ReceiverType;
+    settings.DeviationSenderFreq = objects.config->DeviationSenderFreq;
+    settings.ArchiveFileDir = objects.dir.path().string();
+    loop_.setSettings(settings);
+    ASSERT_TRUE(loop_.start());
+  }
+  void stop() {
+    loop_.stop();
+    objects.link.close();
+  }
+
+  QString field(const char *name) const { return wnd->findChild<QLineEdit *>(name)->text(); }
+  const RadarSimProcess &sim() const { return sim_; }
+  telemetry::AcquisitionLoop &loop() { return loop_; }
+
+  StationObjects objects;
+  std::unique_ptr<station::CParameterWnd> wnd;
+
+private:
+  static std::vector<std::string> withFastLine(std::vector<std::string> options) {
+    options.insert(options.begin(), {"--baud", "115200"});
+    return options;
+  }
+  RadarSimProcess sim_;
+  station::AcquisitionRelay relay_;
+  telemetry::AcquisitionLoop loop_;
+  station::StationImages images_;
+};
