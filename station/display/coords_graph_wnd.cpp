@@ -141,6 +141,7 @@ void CCoordsGraphWnd::paintEvent(QPaintEvent *) {
   }
   p.save();
   p.setClipRect(pr.adjusted(1, 1, 0, 0));
+  p.setBrush(Qt::NoBrush);
   const int count = std::min(rings.Distance.count, rings.Height.count);
   for (int i = 0; i < count; ++i) {
     p.setPen(pens_[size_t(count - 1 - i)]);
@@ -166,10 +167,11 @@ void CCoordsGraphWnd::paintEvent(QPaintEvent *) {
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(kPlotGrey);
   p.drawEllipse(centre, r, r);
+  p.setBrush(Qt::NoBrush);
   const int c = rings.Azimuth.count;
   for (int i = 0; i < c; ++i) {
     p.setPen(pens_[size_t(c - 1 - i)]);
-    p.drawPoint(polar(centre, rings.Azimuth.values[size_t(i)], (i - c + 11) * r / 11));
+    p.drawEllipse(polar(centre, rings.Azimuth.values[size_t(i)], (i - c + 11) * r / 11), 2.0, 2.0);
   }
   p.setPen(pens_[0]);
   p.drawLine(centre, polar(centre, azimuth, r - 2));

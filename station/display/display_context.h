@@ -22,6 +22,9 @@ struct DisplayContext {
   WorkLog &log;
   // Calendar time of the clocks and the flight time.
   std::function<std::time_t()> clock = [] { return std::time(nullptr); };
+  // Milliseconds of the screen's one-second timer (its minute timer runs 60
+  // of them); shorter when the station's clock runs faster than real time.
+  int secondMs = 1000;
 };
 
 // The telegram panel's buttons hand the flight to the processor with a kind.

@@ -29,10 +29,12 @@ public:
     painter_.drawLine(current_, to);
     current_ = to;
   }
-  // A dot of the current pen's width.
+  // A dot drawn with the current pen: a small ring of twice its width, so
+  // that a trail of single samples stays visible.
   void dot(double x, double y) {
     current_ = toDevice(x, y);
-    painter_.drawPoint(current_);
+    const double r = painter_.pen().widthF();
+    painter_.drawEllipse(current_, r, r);
   }
   QPainter &painter() { return painter_; }
 

@@ -140,10 +140,10 @@ CParameterWnd::CParameterWnd(const StationImages &images, const DisplayContext &
   });
 
   timer1_ = new QTimer(this);
-  timer1_->setInterval(1000);
+  timer1_->setInterval(context_.secondMs);
   connect(timer1_, &QTimer::timeout, this, &CParameterWnd::secondTick);
   timer2_ = new QTimer(this);
-  timer2_->setInterval(60000);
+  timer2_->setInterval(60 * context_.secondMs);
   connect(timer2_, &QTimer::timeout, this, &CParameterWnd::minuteTick);
 }
 

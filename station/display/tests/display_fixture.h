@@ -40,7 +40,7 @@ struct StationObjects {
   ~StationObjects() { ::unsetenv("WINREG_DIR"); }
 
   station::DisplayContext context() {
-    return station::DisplayContext{state, link, *config, log, [this] { return now; }};
+    return station::DisplayContext{state, link, *config, log, [this] { return now; }, secondMs};
   }
   std::string logText() const { return readBytes(dir / "orlend_log.txt"); }
 
@@ -50,4 +50,5 @@ struct StationObjects {
   telemetry::SerialLink link;
   telemetry::MeasurementState state;
   std::time_t now = 1700000000; // 2023-11-14 22:13:20 UTC
+  int secondMs = 1000;
 };

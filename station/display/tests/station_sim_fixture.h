@@ -15,7 +15,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 inline const char *kFastLine = "115200,n,8,1";
 
@@ -45,6 +47,31 @@ inline int requestsSeen(const RadarSimProcess &sim, const std::string &bytes) {
   }
   return n;
 }
+
+inline double monotonicSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The relay, noting on the acquisition thread when each cycle ends, so that
+// a test can tell which readings a shown value can stem from.
+class TimedRelay : public station::AcquisitionRelay {
+public:
+  void phaseDone(int phase) override {
+    if (phase == 3) {
+      std::lock_guard lock(mutex_);
+      ends_.push_back(monotonicSeconds());
+    }
+    AcquisitionRelay::phaseDone(phase);
+  }
+  std::vector<double> cycleEnds() const {
+    std::lock_guard lock(mutex_);
+    return ends_;
+  }
+
+private:
+  mutable std::mutex mutex_;
+  std::vector<double> ends_;
+};
 
 class StationOnSim {
 public:
@@ -81,6 +108,7 @@ public:
   QString field(const char *name) const { return wnd->findChild<QLineEdit *>(name)->text(); }
   const RadarSimProcess &sim() const { return sim_; }
   telemetry::AcquisitionLoop &loop() { return loop_; }
+  std::vector<double> cycleEnds() const { return relay_.cycleEnds(); }
 
   StationObjects objects;
   std::unique_ptr<station::CParameterWnd> wnd;
@@ -91,7 +119,7 @@ private:
     return options;
   }
   RadarSimProcess sim_;
-  station::AcquisitionRelay relay_;
+  TimedRelay relay_;
   telemetry::AcquisitionLoop loop_;
   station::StationImages images_;
 };
