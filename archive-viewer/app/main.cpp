@@ -4,6 +4,7 @@
 #include "arcview/screenshots.h"
 
 #include "arcdata/command_line.h"
+#include "platform/c_locale.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -42,6 +43,9 @@ void offscreenForScreenshots(int argc, char **argv) {
 int main(int argc, char **argv) {
   offscreenForScreenshots(argc, argv);
   QApplication app(argc, argv);
+  // The application object has just taken the desktop's locale; numbers keep
+  // their decimal point all the same.
+  platform::pinNumericAndTimeLocale();
   QApplication::setApplicationName(QStringLiteral("flightarchive"));
 
   std::vector<std::string> args;

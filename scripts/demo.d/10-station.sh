@@ -8,6 +8,8 @@ mkdir -p "$station/winreg" "$station/tmp" "$station/line" "$DEMO/archive"
 sed "s|@DEMO@|$DEMO|g" "$ROOT/scripts/demo-station.reg.in" | sed 's/$/\r/' >"$station/winreg/HKEY_LOCAL_MACHINE.reg"
 iconv -f UTF-8 -t CP1251 "$ROOT/scripts/demo-sondes.ini" | sed 's/$/\r/' >"$station/sondes.ini"
 export WINREG_DIR="$station/winreg"
+# Sonde kinds name their radar server by program name.
+export PATH="$BIN:$PATH"
 
 cd "$station"
 if [ -n "${AERO_HEADLESS:-}" ]; then

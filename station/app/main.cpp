@@ -2,6 +2,7 @@
 #include "exit_signals.h"
 #include "main_frame.h"
 #include "orlend_app.h"
+#include "platform/c_locale.h"
 #include "qt_prompt.h"
 
 #include <QApplication>
@@ -43,6 +44,9 @@ int main(int argc, char **argv) {
   }
 
   QApplication qapp(argc, argv);
+  // The application object has just taken the desktop's locale; the station's
+  // files keep a decimal point and English dates all the same.
+  platform::pinNumericAndTimeLocale();
   QApplication::setApplicationName("orlend");
   station::QtPrompt qtPrompt;
   platform::UnattendedPrompt unattended;

@@ -4,6 +4,7 @@
 #include "arcdata/readers.h"
 
 #include "line_cursor.h"
+#include "platform/c_locale.h"
 #include "platform/codepage.h"
 #include "read_errors.h"
 
@@ -118,9 +119,7 @@ Tae3Table readOldTae3(const std::vector<std::string> &lines) {
   const std::size_t last = detail::lastFilledLine(lines);
   double height = 0; // the height of the row being read, for the operator's message
   auto fail = [&](const std::string &message) {
-    char km[32];
-    std::snprintf(km, sizeof km, "%5.2f", height);
-    table.error = "!!!" + message + ":" + km + " км";
+    table.error = "!!!" + message + ":" + platform::formatC("%5.2f", height) + " км";
   };
   for (std::size_t i = first; i < lines.size(); ++i) {
     if (detail::trim(lines[i]).empty()) {

@@ -2,6 +2,7 @@
 
 #include "app/telegram_pipeline.h"
 #include "engine/debug_output.h"
+#include "platform/c_locale.h"
 #include "ui/error_message_form.h"
 #include "ui/kn4_headers_edit_form.h"
 #include "ui/os_exception.h"
@@ -11,7 +12,6 @@
 #include "ui/timer_handler.h"
 
 #include <QLocale>
-#include <clocale>
 #include <exception>
 #include <memory>
 #include <string>
@@ -41,9 +41,10 @@ void closeDiagnostics() {
 }
 
 int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line) {
-  // Numbers are read and written with a full stop whatever the desktop's locale.
-  std::setlocale(LC_NUMERIC, "C");
   TProcessorApplication app(argc, argv);
+  // The application object has just taken the desktop's locale; numbers and
+  // dates are read and written with a full stop and English names all the same.
+  platform::pinNumericAndTimeLocale();
   QLocale::setDefault(QLocale::c());
   openDiagnostics();
 

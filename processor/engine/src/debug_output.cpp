@@ -1,5 +1,6 @@
 #include "engine/debug_output.h"
 
+#include "platform/c_locale.h"
 #include "platform/textfile.h"
 
 #include <algorithm>
@@ -64,9 +65,7 @@ std::string formatNow(const char *pattern) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char buf[64];
-  const std::size_t n = std::strftime(buf, sizeof buf, pattern, &local);
-  return std::string(buf, n);
+  return platform::strftimeC(pattern, local); // English month names whatever the locale
 }
 
 } // namespace
