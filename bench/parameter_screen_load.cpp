@@ -24,7 +24,8 @@
 
 int main(int argc, char **argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: parameter-screen-load DATA_PTY SELECTOR_PTY SECONDS [LOOP_DELAY_MS] [TAB]\n");
+    std::fprintf(stderr,
+                 "usage: parameter-screen-load DATA_PTY SELECTOR_PTY SECONDS [LOOP_DELAY_MS] [TAB]\n");
     return 2;
   }
   QApplication app(argc, argv);
