@@ -4,7 +4,7 @@
 // given time. cpu_usage.sh reads this process's CPU time from /proc.
 //
 //   parameter-screen-load DATA_PTY SELECTOR_PTY SECONDS [LOOP_DELAY_MS] [TAB]
-#include "acquisition_relay.h"
+#include "acquisition_events.h"
 #include "display_context.h"
 #include "parameter_wnd.h"
 #include "station/station_config.h"
@@ -48,10 +48,10 @@ int main(int argc, char **argv) {
   }
   station::StationImages images;
   images.load();
-  station::AcquisitionRelay relay;
+  station::AcquisitionEvents relay;
   station::CParameterWnd wnd(images, station::DisplayContext{state, link, config, log}, nullptr);
   wnd.resize(1079, 900);
-  wnd.connectRelay(relay);
+  wnd.connectAcquisition(relay);
   wnd.show();
   wnd.enableValues(true);
   wnd.enableTabs(true);

@@ -3,23 +3,52 @@
 #include "complex_wnd.h"
 #include "parameter_wnd.h"
 #include "station/frame_geometry.h"
+#include "station/station_clock.h"
+#include "station/station_services.h"
 #include "station/work_log.h"
+#include "telemetry/acquisition_loop.h"
 
 #include <QCloseEvent>
 
 namespace station {
 
-CMainFrame::CMainFrame(const StationImages &images, const DisplayContext &context, int screenHeight)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+CMainFrame::CMainFrame(const StationImages &images, int screenHeight, StationServices &services,
+                       AcquisitionEvents *events)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), services_(services) {
   setWindowTitle(QString::fromUtf8(kStationTitle));
   const Rect size = mainFrameSize(screenHeight);
   setFixedSize(size.width, size.height);
   const Rect p = parameterWindowRect(size.width, size.height);
   const Rect c = complexWindowRect(size.width, size.height);
-  parameter_ = new CParameterWnd(images, context, this);
+  const StationClock *clock = &services.clock;
+  parameter_ = new CParameterWnd(images,
+                                 DisplayContext{services.state, services.link, services.config, services.log,
+                                                [clock] { return clock->now(); }},
+                                 this);
   parameter_->setGeometry(p.x, p.y, p.width, p.height);
-  complex_ = new CComplexWnd(this);
+  if (events) {
+    parameter_->connectAcquisition(*events);
+  }
+  complex_ = new CComplexWnd(services, images, events, this);
   complex_->setGeometry(c.x, c.y, c.width, c.height);
+  // The screen's values run while the complex is on, its tabs from a passed
+  // check-up on.
+  connect(complex_, &CComplexWnd::complexPowerChanged, parameter_, &CParameterWnd::enableValues);
+  connect(complex_, &CComplexWnd::parameterTabsChanged, parameter_, &CParameterWnd::enableTabs);
+  if (!complex_->create()) {
+    // The right quarter stays empty; the station cannot be switched on.
+    delete complex_;
+    complex_ = nullptr;
+  }
+}
+
+CMainFrame::~CMainFrame() {
+  // The loop goes first: it must not report to windows that are going.
+  services_.loop.stop();
+  delete parameter_;
+  parameter_ = nullptr;
+  delete complex_;
+  complex_ = nullptr;
 }
 
 void CMainFrame::centreOn(const QRect &screen) {

@@ -1,6 +1,6 @@
 #include "parameter_wnd.h"
 
-#include "acquisition_relay.h"
+#include "acquisition_events.h"
 #include "coords_graph_wnd.h"
 #include "dist_graph_wnd.h"
 #include "parameter_texts.h"
@@ -159,15 +159,16 @@ QLineEdit *CParameterWnd::addField(const char *name, const char *initial) {
   return f;
 }
 
-void CParameterWnd::connectRelay(const AcquisitionRelay &relay) {
-  connect(&relay, &AcquisitionRelay::phaseCompleted, this, &CParameterWnd::refresh, Qt::QueuedConnection);
-  connect(&relay, &AcquisitionRelay::rangeChanged, dist_, &CDistGraphWnd::refreshRange, Qt::QueuedConnection);
-  connect(&relay, &AcquisitionRelay::transceiverChanged, transr_, &CTransrGraphWnd::refreshSpectrum,
+void CParameterWnd::connectAcquisition(const AcquisitionEvents &events) {
+  connect(&events, &AcquisitionEvents::phaseFinished, this, &CParameterWnd::refresh, Qt::QueuedConnection);
+  connect(&events, &AcquisitionEvents::rangeRefreshed, dist_, &CDistGraphWnd::refreshRange,
           Qt::QueuedConnection);
-  connect(&relay, &AcquisitionRelay::receiverRetuned, transr_, &CTransrGraphWnd::showTunedChannel,
+  connect(&events, &AcquisitionEvents::transceiverRefreshed, transr_, &CTransrGraphWnd::refreshSpectrum,
           Qt::QueuedConnection);
-  connect(&relay, &AcquisitionRelay::transmitterRetuned, transr_, &CTransrGraphWnd::showTransmitterFrequency,
+  connect(&events, &AcquisitionEvents::receiverRetuned, transr_, &CTransrGraphWnd::showTunedChannel,
           Qt::QueuedConnection);
+  connect(&events, &AcquisitionEvents::transmitterRetuned, transr_,
+          &CTransrGraphWnd::showTransmitterFrequency, Qt::QueuedConnection);
 }
 
 void CParameterWnd::resizeEvent(QResizeEvent *) {

@@ -23,7 +23,7 @@ class CDistGraphWnd;
 class CTrackGraphWnd;
 class CTransrGraphWnd;
 class CTelegrGraphWnd;
-class AcquisitionRelay;
+class AcquisitionEvents;
 
 class CParameterWnd : public QWidget {
   Q_OBJECT
@@ -34,7 +34,7 @@ public:
   ~CParameterWnd() override;
 
   // The acquisition thread's notifications, queued to this window's thread.
-  void connectRelay(const AcquisitionRelay &relay);
+  void connectAcquisition(const AcquisitionEvents &events);
 
   CCoordsGraphWnd *coordsGraph() const { return coords_; }
   CDistGraphWnd *distGraph() const { return dist_; }

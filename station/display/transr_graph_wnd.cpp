@@ -1,8 +1,8 @@
 #include "transr_graph_wnd.h"
 
-#include "link_target.h"
 #include "panel_commands.h"
 #include "panel_style.h"
+#include "qt_link_target.h"
 #include "station/station_config.h"
 #include "station/strformat.h"
 #include "telemetry/measurement_state.h"
@@ -50,7 +50,8 @@ QPushButton *makeButton(const char *text, int id, QWidget *parent) {
 CTransrGraphWnd::CTransrGraphWnd(const DisplayContext &context, QWidget *parent)
     : QWidget(parent), context_(context), receiverType_(int(context.config.ReceiverType)) {
   preparePanel(this, "TransrGraph");
-  target_ = QtLinkTarget::create(this, [this](const telemetry::LinkMessage &m) { linkCompleted(m); });
+  target_ =
+      std::make_shared<QtLinkTarget>(this, [this](const telemetry::LinkMessage &m) { linkCompleted(m); });
   const bool sender = senderPanel();
 
   receiverGroup_ =

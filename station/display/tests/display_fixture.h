@@ -3,6 +3,7 @@
 // empty registry hive in a temporary directory (every configuration value at
 // its default), a closed serial link and a fresh measurement state.
 #include "display_context.h"
+#include "panel_rig.h"
 #include "station/station_config.h"
 #include "station/work_log.h"
 #include "telemetry/measurement_state.h"
@@ -14,21 +15,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-
-inline QApplication &testApp() {
-  static int argc = 1;
-  static char arg0[] = "test";
-  static char *argv[] = {arg0, nullptr};
-  static QApplication a(argc, argv);
-  return a;
-}
-
-inline std::string artifactPath(const std::string &name) {
-  const char *dir = std::getenv("AERO_ARTIFACTS");
-  std::filesystem::path p = dir ? dir : std::filesystem::temp_directory_path().string();
-  std::filesystem::create_directories(p);
-  return (p / name).string();
-}
 
 struct StationObjects {
   StationObjects() {

@@ -1,22 +1,25 @@
-#include "complex_wnd.h"
-#include "display_fixture.h"
 #include "main_frame.h"
+#include "panel_rig.h"
 #include "parameter_wnd.h"
-#include "station_images.h"
 
-#include <QApplication>
 #include <QImage>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
 
+QApplication &app() {
+  return testApp();
+}
+
 TEST(MainFrame, FixedSizeChildrenAndNoSystemButtons) {
-  testApp();
+  app();
+  PanelOptions options;
+  options.simulator = false;
+  PanelRig rig(options);
   station::StationImages images;
   ASSERT_TRUE(images.load());
-  StationObjects objects;
-  station::CMainFrame frame(images, objects.context(), 1080);
+  station::CMainFrame frame(images, 1080, *rig.services, &rig.events);
   frame.centreOn(QRect(0, 0, 1920, 1080));
   frame.show();
   EXPECT_EQ(frame.size(), QSize(1440, 900));
@@ -43,7 +46,7 @@ TEST(MainFrame, FixedSizeChildrenAndNoSystemButtons) {
 }
 
 TEST(StationImages, LampsAreSixteenPixelsInTheirColours) {
-  testApp();
+  app();
   station::StationImages images;
   ASSERT_TRUE(images.load());
   struct Lamp {

@@ -20,7 +20,7 @@ namespace {
 constexpr double kSpeed = 20;         // simulated seconds per second
 constexpr double kFlightReal = 30;    // s of real time to fly, ten minutes of ascent
 constexpr double kSettledFlight = 30; // s of flight before the filters are full
-constexpr int kFilterCycles = 6; // how many cycles a filtered value may trail the truth
+constexpr int kFilterCycles = 6;      // how many cycles a filtered value may trail the truth
 
 struct Truth {
   double mono, flight, range, azimuth, elevation, height, temperature, humidity;
@@ -74,13 +74,13 @@ TEST(ParameterScreenInFlight, FieldsFollowTheSimulatedSoundingAndEveryTabIsPictu
   telemetry::MeasurementState &state = station.objects.state;
 
   // Point the antenna at the balloon waiting at the launch point.
-  ASSERT_TRUE(waitUntil([&] { return !readTruth(truthPath).empty() && station.loop().cycles() >= 2; }));
+  ASSERT_TRUE(pumpUntil([&] { return !readTruth(truthPath).empty() && station.loop().cycles() >= 2; }));
   const Truth launch = readTruth(truthPath).back();
   const int az = int(std::lround(launch.azimuth / telemetry::kDegreesPerCode)) - state.AzimuthCode;
   const int el = int(std::lround(launch.elevation / telemetry::kDegreesPerCode)) - state.ElevationCode;
   auto owner = std::make_shared<SilentLinkTarget>();
   ASSERT_EQ(station.objects.link.queueDriveOffsets(int16_t(az), int16_t(el), 0, owner), telemetry::kLinkOk);
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(pumpUntil([&] {
     return std::abs(state.AzimuthCode + 0.0 - launch.azimuth / telemetry::kDegreesPerCode) <= 2 &&
            std::abs(state.ElevationCode + 0.0 - launch.elevation / telemetry::kDegreesPerCode) <= 2;
   }));
@@ -93,7 +93,7 @@ TEST(ParameterScreenInFlight, FieldsFollowTheSimulatedSoundingAndEveryTabIsPictu
   std::vector<Shown> shown;
   bool pictured = false;
   while (monotonicSeconds() - released < kFlightReal) {
-    waitUntil([] { return false; }, 100ms);
+    pumpUntil([] { return false; }, 100ms);
     shown.push_back({monotonicSeconds(), station.field("range"), station.field("height"),
                      station.field("azimuth"), station.field("elevation"), station.field("temperature"),
                      station.field("humidity")});
@@ -101,7 +101,7 @@ TEST(ParameterScreenInFlight, FieldsFollowTheSimulatedSoundingAndEveryTabIsPictu
       const char *names[] = {"coordinates", "range", "tracking", "transceiver", "telegrams"};
       for (int i = 0; i < 5; ++i) {
         station.wnd->tabs()->setCurrentIndex(i);
-        waitUntil([] { return false; }, 200ms);
+        pumpUntil([] { return false; }, 200ms);
         const QString file = QString::fromStdString(
             artifactPath(std::string("parameter-tab") + char('0' + i) + "-" + names[i] + ".png"));
         EXPECT_TRUE(station.wnd->grab().save(file, "PNG")) << file.toStdString();

@@ -3,7 +3,7 @@
 // pseudo-terminals, the serial link, the acquisition loop and its relay, so
 // that clicks travel to the simulator and its answers come back to the
 // windows the way they do in the station.
-#include "acquisition_relay.h"
+#include "acquisition_events.h"
 #include "display_fixture.h"
 #include "parameter_wnd.h"
 #include "radar_sim_process.h"
@@ -19,11 +19,9 @@
 #include <thread>
 #include <vector>
 
-inline const char *kFastLine = "115200,n,8,1";
-
 // Runs the event loop until `done` or the ceiling; the ceilings are generous
 // so that a loaded machine only makes a test slower.
-inline bool waitUntil(const std::function<bool()> &done,
+inline bool pumpUntil(const std::function<bool()> &done,
                       std::chrono::milliseconds ceiling = std::chrono::seconds(30)) {
   const auto end = std::chrono::steady_clock::now() + ceiling;
   while (!done()) {
@@ -54,14 +52,14 @@ inline double monotonicSeconds() {
 
 // The relay, noting on the acquisition thread when each cycle ends, so that
 // a test can tell which readings a shown value can stem from.
-class TimedRelay : public station::AcquisitionRelay {
+class TimedRelay : public station::AcquisitionEvents {
 public:
   void phaseDone(int phase) override {
     if (phase == 3) {
       std::lock_guard lock(mutex_);
       ends_.push_back(monotonicSeconds());
     }
-    AcquisitionRelay::phaseDone(phase);
+    AcquisitionEvents::phaseDone(phase);
   }
   std::vector<double> cycleEnds() const {
     std::lock_guard lock(mutex_);
@@ -84,10 +82,10 @@ public:
   // Opens the link, starts the acquisition (the check-up) and shows the
   // screen switched on with its tabs. Configure objects.config first.
   void start(uint32_t loopDelayMs = 5) {
-    ASSERT_NO_FATAL_FAILURE(connectLink(sim_, objects.link, kFastLine));
+    ASSERT_NO_FATAL_FAILURE(connectLink(sim_, objects.link, "115200,n,8,1"));
     wnd = std::make_unique<station::CParameterWnd>(images_, objects.context(), nullptr);
     wnd->resize(1079, 900);
-    wnd->connectRelay(relay_);
+    wnd->connectAcquisition(relay_);
     wnd->show();
     wnd->enableValues(true);
     wnd->enableTabs(true);

@@ -118,6 +118,13 @@ struct MinuteRings {
   MinuteRing Azimuth;  // degrees
 };
 
+// Deviations of the sonde's readings from the ground observation (ground
+// minus sonde) found by the last pre-flight check.
+struct GroundDeviation {
+  double Temperature = 0; // dT, degrees
+  double Humidity = 0;    // dU, percent
+};
+
 class MeasurementState {
 public:
   MeasurementState();
@@ -173,6 +180,8 @@ public:
   Guarded<std::vector<int32_t>> PreLaunchTimes;
   Guarded<std::vector<LaunchSample>> PreLaunchSamples;
   std::atomic<int> GroundLayerPending{0};
+  // dT and dU of the pre-flight check, for the protocol and the information file.
+  Guarded<GroundDeviation> OnGroundError;
   std::atomic<int> KN4ABPending{0};
 
   // Whole seconds since the flight record opened, 0 while no flight runs.
