@@ -1,9 +1,11 @@
 // The parameter screen and its panels on their own, with no acquisition
 // running: switching on and off, the clocks and minute rings, the tabs, and
 // what the panels do with the link closed or a completion refused.
+#include "complex_wnd.h"
 #include "coords_graph_wnd.h"
 #include "display_fixture.h"
 #include "dist_graph_wnd.h"
+#include "main_frame.h"
 #include "parameter_wnd.h"
 #include "station_images.h"
 #include "telegr_graph_wnd.h"
@@ -299,6 +301,33 @@ TEST_F(ParameterWndTest, GainGroupStaysFixedForOtherReceivers) {
   EXPECT_FALSE(panel->button(kTransmitterAuto)->isEnabled());
   EXPECT_FALSE(panel->button(kTransmitterManual)->isEnabled());
   EXPECT_EQ(objects.state.SenderFollow, 0);
+}
+
+} // namespace
+
+namespace {
+
+// In the station window the screen follows the control panel.
+TEST(ParameterWndInFrame, FollowsTheComplexAndTheCheckUp) {
+  testApp();
+  PanelOptions options;
+  options.simulator = false;
+  PanelRig rig(options);
+  StationImages images;
+  ASSERT_TRUE(images.load());
+  CMainFrame frame(images, 900, *rig.services, &rig.events);
+  ASSERT_NE(frame.complexWnd(), nullptr);
+  CParameterWnd *screen = frame.parameterWnd();
+  EXPECT_FALSE(screen->valuesEnabled());
+  emit frame.complexWnd()->complexPowerChanged(true);
+  EXPECT_TRUE(screen->valuesEnabled());
+  emit frame.complexWnd()->parameterTabsChanged(true);
+  EXPECT_EQ(screen->currentPanel(), 0);
+  emit frame.complexWnd()->parameterTabsChanged(false);
+  emit frame.complexWnd()->complexPowerChanged(false);
+  EXPECT_EQ(screen->currentPanel(), -1);
+  EXPECT_FALSE(screen->valuesEnabled());
+  EXPECT_EQ(screen->findChild<QLineEdit *>("time")->text(), "00:00:00");
 }
 
 } // namespace
