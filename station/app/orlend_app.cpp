@@ -62,7 +62,11 @@ int COrlendApp::initInstance() {
                                                                 wizardScript_.get()});
   if (!config_->CmdProcessorName.empty()) {
     // The scratch directory's files are removed directly, never through a shell.
-    platform::removeRegularFiles(config_->TempFileDir);
+    std::string error;
+    platform::removeRegularFiles(config_->TempFileDir, &error);
+    if (!error.empty()) {
+      log_->writef("*Scratch directory not emptied: %s", error.c_str());
+    }
   }
   images_ = std::make_unique<StationImages>();
   images_->load();

@@ -21,8 +21,11 @@ void FlightLoader::missing(const std::filesystem::path &folder, const std::strin
 std::optional<std::vector<std::string>> FlightLoader::companion(const std::filesystem::path &folder,
                                                                 const std::string &name) {
   const auto path = findFile(folder, name);
-  auto lines = path ? readFileLines(*path) : std::nullopt;
-  if (!lines) {
+  std::string tooLarge;
+  auto lines = path ? readFileLines(*path, &tooLarge) : std::nullopt;
+  if (!tooLarge.empty()) {
+    tell(tooLarge);
+  } else if (!lines) {
     missing(folder, name);
   }
   return lines;

@@ -85,8 +85,12 @@ int runBatch(const BatchRequest &request, const TelegramKinds &kinds, const Kn4H
              std::ostream &out, std::ostream &err) {
   const std::string base = request.base.string();
   FlightDataCollector collector;
-  if (!read(collector, base + ".crd", base + ".tu", base + ".info")) {
+  std::string why;
+  if (!read(collector, base + ".crd", base + ".tu", base + ".info", &why)) {
     err << "Не найдены входные файлы\n";
+    if (!why.empty()) {
+      err << why << "\n";
+    }
     return kBatchInputError;
   }
   const TelegramRun run{request.base, collector, headers};
