@@ -16,7 +16,7 @@ work=$(mktemp -d)
 trap 'kill "$sim" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 "$bin/radar-complex-sim" --link "$work" --baud 115200 --flight midlatitude --speed 1 --antenna 0,0 \
-  2>"$work/sim.log" &
+  >"$work/sim.log" 2>&1 &
 sim=$!
 for _ in $(seq 100); do [[ -e "$work/data" && -e "$work/selector" ]] && break; sleep 0.1; done
 
