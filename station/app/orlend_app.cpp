@@ -14,12 +14,17 @@
 #include "station/wizard_script.h"
 #include "station/work_log.h"
 #include "station_flight_recording.h"
+#include "parameter_wnd.h"
 #include "station_images.h"
+#include "telegr_graph_wnd.h"
+#include "transr_graph_wnd.h"
 #include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -97,6 +102,7 @@ int COrlendApp::initInstance() {
                        [this] { recording_->recorder().setServerAges(nullptr); });
     }
     panel->setFlightRecording(recording_.get());
+    connectTelegramPanel();
     // Queued: the exit is confirmed inside the panel's own click handler.
     QObject::connect(
         panel, &CComplexWnd::exitRequested, qApp, [this] { requestExit(); }, Qt::QueuedConnection);
@@ -111,6 +117,30 @@ int COrlendApp::initInstance() {
     QTimer::singleShot(static_cast<int>(options_.quitAfter * 1000), [this] { requestExit(); });
   }
   return -1;
+}
+
+void COrlendApp::connectTelegramPanel() {
+  CParameterWnd *screen = frame_->parameterWnd();
+  if (!screen) {
+    return;
+  }
+  CTelegrGraphWnd *telegrams = screen->telegrGraph();
+  TelegramHandOff &handOff = recording_->handOff();
+  telegrams->setHandOff([&handOff](const std::string &kind) { handOff.handOff(kind); });
+  QPointer<CTelegrGraphWnd> panel(telegrams);
+  handOff.setPanel([panel](const std::vector<int> &ids, bool enabled) {
+    for (int id : ids) {
+      if (QPushButton *b = panel ? panel->button(id) : nullptr) {
+        b->setEnabled(enabled);
+      }
+    }
+  });
+  QPointer<CTransrGraphWnd> transceiver(screen->transrGraph());
+  recording_->setZoneBox([transceiver] {
+    if (transceiver) {
+      transceiver->syncZone();
+    }
+  });
 }
 
 void COrlendApp::requestExit() {

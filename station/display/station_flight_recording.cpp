@@ -21,6 +21,10 @@ StationFlightRecording::StationFlightRecording(StationServices &services, QWidge
 
 StationFlightRecording::~StationFlightRecording() = default;
 
+void StationFlightRecording::setZoneBox(std::function<void()> zoneBox) {
+  recorder_.setHooks(handOffHooks(handOff_, std::move(zoneBox)));
+}
+
 bool StationFlightRecording::startFlight() {
   CFlight1Dlg dlg(s_.config, s_.state, recorder_, parent_, FlightClock::of(s_.clock));
   dlg.setDetectionPeriod(detectionPeriodMs_);

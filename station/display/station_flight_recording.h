@@ -7,6 +7,7 @@
 #include "station/launch_detector.h"
 #include "station/telegram_handoff.h"
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -31,6 +32,9 @@ public:
   FlightRecorder &recorder() { return recorder_; }
   // What the telegram panel's buttons call, and where it is switched on and off.
   TelegramHandOff &handOff() { return handOff_; }
+  // What the flight start calls once it has set the automatic zone change,
+  // so the transceiver panel's box shows it.
+  void setZoneBox(std::function<void()> zoneBox);
   // The period of the start dialog's detection timer (2 s on a station).
   void setDetectionPeriod(int ms) { detectionPeriodMs_ = ms; }
 
