@@ -3,6 +3,7 @@
 #include "acquisition_events.h"
 #include "complex_wnd.h"
 #include "main_frame.h"
+#include "parameter_wnd.h"
 #include "platform/dirclean.h"
 #include "station/archive_dirs.h"
 #include "station/operator_protocol.h"
@@ -14,17 +15,12 @@
 #include "station/wizard_script.h"
 #include "station/work_log.h"
 #include "station_flight_recording.h"
-#include "parameter_wnd.h"
 #include "station_images.h"
-#include "telegr_graph_wnd.h"
-#include "transr_graph_wnd.h"
 #include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -102,7 +98,9 @@ int COrlendApp::initInstance() {
                        [this] { recording_->recorder().setServerAges(nullptr); });
     }
     panel->setFlightRecording(recording_.get());
-    connectTelegramPanel();
+    if (CParameterWnd *screen = frame_->parameterWnd()) {
+      recording_->attachScreen(*screen);
+    }
     // Queued: the exit is confirmed inside the panel's own click handler.
     QObject::connect(
         panel, &CComplexWnd::exitRequested, qApp, [this] { requestExit(); }, Qt::QueuedConnection);
@@ -117,30 +115,6 @@ int COrlendApp::initInstance() {
     QTimer::singleShot(static_cast<int>(options_.quitAfter * 1000), [this] { requestExit(); });
   }
   return -1;
-}
-
-void COrlendApp::connectTelegramPanel() {
-  CParameterWnd *screen = frame_->parameterWnd();
-  if (!screen) {
-    return;
-  }
-  CTelegrGraphWnd *telegrams = screen->telegrGraph();
-  TelegramHandOff &handOff = recording_->handOff();
-  telegrams->setHandOff([&handOff](const std::string &kind) { handOff.handOff(kind); });
-  QPointer<CTelegrGraphWnd> panel(telegrams);
-  handOff.setPanel([panel](const std::vector<int> &ids, bool enabled) {
-    for (int id : ids) {
-      if (QPushButton *b = panel ? panel->button(id) : nullptr) {
-        b->setEnabled(enabled);
-      }
-    }
-  });
-  QPointer<CTransrGraphWnd> transceiver(screen->transrGraph());
-  recording_->setZoneBox([transceiver] {
-    if (transceiver) {
-      transceiver->syncZone();
-    }
-  });
 }
 
 void COrlendApp::requestExit() {

@@ -58,9 +58,6 @@ public:
   void requestExit();
 
 private:
-  // The telegram tab's buttons hand the flight off; the recorder switches
-  // them and ticks the transceiver panel's automatic zone box.
-  void connectTelegramPanel();
   RunOptions options_;
   platform::Prompt &prompt_;
   std::unique_ptr<WorkLog> log_;
