@@ -3,7 +3,7 @@
 #include "main_frame.h"
 #include "orlend_app.h"
 #include "platform/c_locale.h"
-#include "qt_prompt.h"
+#include "platform/qt/message_box_prompt.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -48,8 +48,8 @@ int main(int argc, char **argv) {
   // files keep a decimal point and English dates all the same.
   platform::pinNumericAndTimeLocale();
   QApplication::setApplicationName("orlend");
-  station::QtPrompt qtPrompt;
-  station::UnattendedQtPrompt unattended;
+  platform::qt::MessageBoxPrompt qtPrompt;
+  platform::qt::UnattendedBeepingPrompt unattended;
   platform::Prompt &prompt = options.unattended ? static_cast<platform::Prompt &>(unattended) : qtPrompt;
 
   station::COrlendApp app(options, prompt);

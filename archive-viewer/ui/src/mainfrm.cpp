@@ -1,7 +1,7 @@
 #include "arcview/mainfrm.h"
 
 #include "arcview/about.h"
-#include "arcview/message_box_prompt.h"
+#include "platform/qt/message_box_prompt.h"
 
 #include "arcdata/flight_loader.h"
 
@@ -40,7 +40,7 @@ QString fromPath(const std::filesystem::path &p) {
 TfmMainFrm::TfmMainFrm(arcdata::SettingsLocation settings, platform::Prompt *prompt, QWidget *parent)
     : QMainWindow(parent), location_(std::move(settings)),
       settings_(arcdata::readSettings(arcdata::IniFile::load(location_.readFrom))),
-      ownPrompt_(prompt ? nullptr : std::make_unique<MessageBoxPrompt>(this)),
+      ownPrompt_(prompt ? nullptr : std::make_unique<platform::qt::MessageBoxPrompt>(this)),
       prompt_(prompt ? prompt : ownPrompt_.get()), tabs_(new QTabWidget(this)), list_(new QListWidget),
       charts_(std::make_unique<FlightCharts>()) {
   setObjectName(QStringLiteral("fmMainFrm"));
