@@ -3,6 +3,7 @@
 #include "main_frame.h"
 #include "orlend_app.h"
 #include "platform/c_locale.h"
+#include "platform/qt_desktop.h"
 #include "qt_prompt.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ int main(int argc, char **argv) {
   // files keep a decimal point and English dates all the same.
   platform::pinNumericAndTimeLocale();
   QApplication::setApplicationName("orlend");
+  platform::setUpQtDesktop(qapp);
   station::QtPrompt qtPrompt;
   station::UnattendedQtPrompt unattended;
   platform::Prompt &prompt = options.unattended ? static_cast<platform::Prompt &>(unattended) : qtPrompt;
