@@ -35,6 +35,8 @@ TTelegrammEditForm::TTelegrammEditForm(platform::Prompt &prompt, std::unique_ptr
   fixed.setFixedPitch(true);
   edit_->setFont(fixed);
   edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A telegram never holds a tab: Tab and Shift+Tab move the focus.
+  edit_->setTabChangesFocus(true);
   layout->addWidget(edit_, 1);
 
   auto *buttons = new QHBoxLayout;

@@ -209,6 +209,27 @@ TEST_F(StepDialogFixture, RefusedLeaveKeepsTheStepAndFinishClosesWithoutAsking) 
   EXPECT_TRUE(prompt.asked.empty());
 }
 
+TEST_F(StepDialogFixture, EnterOnAFocusedButtonPressesIt) {
+  dialog->show();
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    dialog->nextButton()->setFocus();
+    QTest::keyClick(dialog->nextButton(), key);
+  }
+  EXPECT_EQ(dialog->currentStep(), 2);
+  dialog->backButton()->setFocus();
+  QTest::keyClick(dialog->backButton(), Qt::Key_Return);
+  EXPECT_EQ(dialog->currentStep(), 1);
+  // A modified Enter is not a press.
+  dialog->nextButton()->setFocus();
+  QTest::keyClick(dialog->nextButton(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(dialog->currentStep(), 1);
+  QTest::keyClick(dialog->nextButton(), Qt::Key_Return);
+  ASSERT_EQ(dialog->nextButton()->text(), "Закончить");
+  QTest::keyClick(dialog->nextButton(), Qt::Key_Return);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(dialog->closingAllowed());
+}
+
 TEST_F(StepDialogFixture, CloseBoxAsksAndOnlyYesCloses) {
   dialog->show();
   prompt.answers = {PromptAnswer::No, PromptAnswer::Yes};

@@ -354,7 +354,16 @@ TEST_F(SendFixture, HeaderEditorLoadsAndStoresTheFourTexts) {
     TKN4HeadersEditForm form;
     form.headerEdit(1)->setPlainText("B1\nB2");
     form.show();
-    QTest::mouseClick(form.closeButton(), Qt::LeftButton);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // Tab goes on to the next box and puts nothing into the header.
+    form.headerEdit(1)->setFocus();
+    QTest::keyClick(form.headerEdit(1), Qt::Key_Tab);
+    EXPECT_EQ(form.headerText(1), "B1\nB2");
+    EXPECT_NE(QApplication::focusWidget(), form.headerEdit(1));
+    // Enter on the focused "Закрыть" closes, as a click does.
+    form.closeButton()->setFocus();
+    QTest::keyClick(form.closeButton(), Qt::Key_Return);
     EXPECT_FALSE(form.isVisible());
   }
   EXPECT_EQ(loadHeaderText(0), "ЩЭСИД 27713\r\n<ДАТА>");

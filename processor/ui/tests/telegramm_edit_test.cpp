@@ -123,6 +123,25 @@ TEST_F(EditFixture, GeneratesWrappedTextAndStoresItOnLeavingForward) {
   shot.save(zuftest::artifactPath("telegramm_edit_step.png"));
 }
 
+TEST_F(EditFixture, TabMovesTheFocusAndLeavesTheTelegramAlone) {
+  auto f = make();
+  ASSERT_TRUE(f->enterStep(&host, true));
+  host.show();
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  const std::vector<std::string> before = f->lines();
+  f->textEdit()->setFocus();
+  f->textEdit()->moveCursor(QTextCursor::Start);
+  QTest::keyClick(f->textEdit(), Qt::Key_Tab);
+  EXPECT_EQ(f->lines(), before);
+  EXPECT_FALSE(f->modified());
+  EXPECT_NE(QApplication::focusWidget(), f->textEdit());
+  f->textEdit()->setFocus();
+  QTest::keyClick(f->textEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(f->lines(), before);
+  EXPECT_NE(QApplication::focusWidget(), f->textEdit());
+}
+
 TEST_F(EditFixture, StoredTelegramQuestionsAndOverwrite) {
   store({"СТАРАЯ 1", "СТАРАЯ 2="});
   auto f = make();
