@@ -4,6 +4,7 @@
 #include "ui/step_dialog_form.h"
 #include "ui/two_buttons_dialog_form.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -280,6 +281,42 @@ TEST(ProcessorAboutForm, ClosesItselfOrAtAClickAndIsFreed) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(clicked));
   QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(100, 100));
   EXPECT_TRUE(zuftest::waitFor([&] { return clicked.isNull(); }, 1000));
+}
+
+// An error box at start-up is not hidden behind the picture, which stays on top.
+TEST(ProcessorAboutForm, GivesWayToAModalBox) {
+  app();
+  // Its own timer would close it long after the box has been looked at.
+  QPointer<zuf::TProcessorAboutForm> about = new zuf::TProcessorAboutForm(600000);
+  about->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+  bool aboutGoneWhileAsked = false;
+  // Looks in on the box from its own event loop until the picture is gone or time is up.
+  QElapsedTimer since;
+  since.start();
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget *box = QApplication::activeModalWidget();
+    if (!box) {
+      return;
+    }
+    aboutGoneWhileAsked = about.isNull() || !about->isVisible();
+    if (aboutGoneWhileAsked || since.elapsed() > 2000) {
+      box->close();
+    }
+  });
+  watch.start(20);
+  TwoButtonsPrompt p;
+  askTwoButtons(p, {"Ошибка АП \"Зуф\"", "Не найдены входные файлы", "OK", ""});
+  EXPECT_TRUE(aboutGoneWhileAsked);
+  // A window that is not modal leaves it be.
+  QPointer<zuf::TProcessorAboutForm> second = new zuf::TProcessorAboutForm(600000);
+  second->show();
+  QWidget plain;
+  plain.show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(second.isNull());
+  second->close();
 }
 
 } // namespace
