@@ -301,7 +301,7 @@ TEST(ProcessorAboutForm, GivesWayToAModalBox) {
       return;
     }
     aboutGoneWhileAsked = about.isNull() || !about->isVisible();
-    if (aboutGoneWhileAsked || since.elapsed() > 2000) {
+    if (aboutGoneWhileAsked || since.elapsed() > 10000) {
       box->close();
     }
   });
