@@ -169,7 +169,10 @@ std::optional<std::filesystem::path> TfmMainFrm::choosePeriods(const std::string
 void TfmMainFrm::load(const QString &folder, const std::string &name, arcdata::FileType type) {
   lastFolder_ = folder;
   const BusyCursor busy;
-  QWidget *previous = tabs_->currentWidget();
+  // Before the first flight every tab is hidden and the "current" one is
+  // whichever Qt left selected: there is no active tab to return to.
+  const int active = tabs_->currentIndex();
+  QWidget *previous = active >= 0 && tabs_->isTabVisible(active) ? tabs_->currentWidget() : nullptr;
   arcdata::FlightPlot plot;
   arcdata::FlightLoader loader(*prompt_,
                                [this](const std::string &title, const std::filesystem::path &dir,
