@@ -1,6 +1,7 @@
 // ZufProcessor. "BASE KIND" makes a telegram in the step dialog, "KN4Heads"
 // edits the KN-4 header texts; "--batch BASE KIND [--archive]" makes a
-// telegram without a window and prints it.
+// telegram without a window and prints it ("BUFR": the sounding's BUFR report).
+#include "app/bufr_batch.h"
 #include "app/processor_command_line.h"
 #include "app/processor_entry.h"
 #include "telegrams/batch.h"
@@ -18,6 +19,9 @@ int main(int argc, char **argv) {
     if (!request) {
       std::cerr << zuf::batchUsage(program);
       return zuf::kBatchUsage;
+    }
+    if (request->kind == zuf::kBufrKind) {
+      return zuf::runBufrBatch(*request, std::cout, std::cerr);
     }
     auto kinds = zuf::standardTelegramKinds();
     zuf::registerPlainCreators(kinds);

@@ -3,6 +3,7 @@
 #include "acquisition_events.h"
 #include "complex_wnd.h"
 #include "main_frame.h"
+#include "parameter_wnd.h"
 #include "platform/dirclean.h"
 #include "station/archive_dirs.h"
 #include "station/operator_protocol.h"
@@ -92,8 +93,14 @@ int COrlendApp::initInstance() {
     if (RadarServerLink *link = panel->radarServerLink()) {
       // The recording tick ages what the link last received on channel 1.
       recording_->recorder().setServerAges(&link->ages());
+      // A panel whose server never answered goes, and its link with it.
+      QObject::connect(panel, &CComplexWnd::creationFailed, qApp,
+                       [this] { recording_->recorder().setServerAges(nullptr); });
     }
     panel->setFlightRecording(recording_.get());
+    if (CParameterWnd *screen = frame_->parameterWnd()) {
+      recording_->attachScreen(*screen);
+    }
     // Queued: the exit is confirmed inside the panel's own click handler.
     QObject::connect(
         panel, &CComplexWnd::exitRequested, qApp, [this] { requestExit(); }, Qt::QueuedConnection);

@@ -119,7 +119,7 @@ void setPoints(QXYSeries *series, const arcdata::Series &points) {
 }
 
 std::optional<std::pair<double, double>> valueRange(Coordinate c,
-                                                    std::initializer_list<const arcdata::Series *> series) {
+                                                    const std::vector<const arcdata::Series *> &series) {
   double lo = INFINITY;
   double hi = -INFINITY;
   for (const arcdata::Series *s : series) {
@@ -158,7 +158,7 @@ Ticks wholeTicks(double lo, double hi, const std::vector<double> &steps, int max
   return t;
 }
 
-void fitIntegerAxis(QValueAxis *axis, Coordinate c, std::initializer_list<const arcdata::Series *> series) {
+void fitIntegerAxis(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Series *> &series) {
   const auto range = valueRange(c, series);
   if (!range) {
     return;
@@ -180,7 +180,7 @@ void fitIntegerAxis(QValueAxis *axis, Coordinate c, std::initializer_list<const 
   axis->setLabelFormat(QStringLiteral("%.0f"));
 }
 
-void fitAxis(QValueAxis *axis, Coordinate c, std::initializer_list<const arcdata::Series *> series) {
+void fitAxis(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Series *> &series) {
   const auto range = valueRange(c, series);
   if (!range) {
     return;

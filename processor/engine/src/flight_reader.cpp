@@ -135,6 +135,11 @@ bool readFlightInfo(std::string_view text, FlightInfo &info) {
       if (in >> code) {
         info.nebulosityCode = platform::cp1251ToUtf8(code);
       }
+    } else if (word == "RadioZondType:") {
+      std::string code;
+      if (in >> code) {
+        info.radiosondeType = platform::cp1251ToUtf8(code);
+      }
     } else if (word == "OnGroundHumidityError:") {
       in >> info.groundHumidityError;
     } else if (word == "OnGroundTemperatureError:") {

@@ -39,6 +39,7 @@ TEST(FlightReader, ReadsTheThreeRecordFiles) {
   EXPECT_EQ(i.startHour, 23);
   EXPECT_EQ(i.startMinute, 5);
   EXPECT_EQ(i.nebulosityCode, "/////");
+  EXPECT_EQ(i.radiosondeType, "90");
 
   // The repeated time 20 keeps its first line; the 999.90 humidity mark is kept as read.
   EXPECT_EQ(c.probeTimes(), (std::vector<float>{0, 10, 20, 30}));
@@ -89,6 +90,12 @@ TEST(FlightReader, InfoWordStreamTable) {
          EXPECT_EQ(i.groundHumidityError, kMissing);
          EXPECT_EQ(i.groundTemperatureError, kMissing);
          EXPECT_EQ(i.nebulosityCode, "");
+       }},
+      // The sonde type code is one word; its blanks of padding go.
+      {"RadioZondType:\t 9\r\nStartYear:\t2026\r\n", true,
+       [](const FlightInfo &i) {
+         EXPECT_EQ(i.radiosondeType, "9");
+         EXPECT_EQ(i.startYear, 2026);
        }},
       {"OnGroundPressure:\tabc\r\n", false, nullptr},
       {"StartYear:\t2026.5\r\n", true, [](const FlightInfo &i) { EXPECT_EQ(i.startYear, 2026); }},

@@ -15,7 +15,11 @@ void writeArchiveLines(const std::string &fileName, const std::vector<std::strin
     text += line;
     text += '\n';
   }
-  if (!platform::replaceFileDurably(fileName, platform::toTextFileForm(text))) {
+  writeArchiveBytes(fileName, platform::toTextFileForm(text));
+}
+
+void writeArchiveBytes(const std::string &fileName, const std::string &bytes) {
+  if (!platform::replaceFileDurably(fileName, bytes)) {
     throw ArchiveWriteError(fileName);
   }
 }

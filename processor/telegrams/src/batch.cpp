@@ -34,7 +34,8 @@ std::string batchUsage(const std::string &program) {
          " --batch БАЗА ВИД [--archive]\n"
          "  БАЗА  путь к файлам полёта без расширения (.crd, .tu, .info)\n"
          "  ВИД   PreGroundLayer, LayerTelegramm, RawDataTelegramm, KN4TelegrammAB,\n"
-         "        KN4TelegrammCD, KN4Telegramm, TAE3Telegramm или all\n";
+         "        KN4TelegrammCD, KN4Telegramm, TAE3Telegramm или all;\n"
+         "        BUFR — сводка BUFR (байты; с --archive в файл БАЗА.bufr)\n";
 }
 
 namespace {

@@ -49,10 +49,6 @@ void RadarServerLink::setStartedHandler(std::function<void(bool)> handler) {
   started_ = std::move(handler);
 }
 
-void RadarServerLink::setArrivalObserver(std::function<void(bool, bool)> observer) {
-  arrival_ = std::move(observer);
-}
-
 RadarServerLink::StartOutcome RadarServerLink::start() {
   if (config_.AeroProcessorType != 2) {
     state_ = State::NoLink;
@@ -187,13 +183,8 @@ void RadarServerLink::handle(const Event &event, std::optional<bool> &started) {
     }
     // The kind selected now: a change of kind counts from the next message.
     const SondeTypeEntry entry = sondes_.entryOrFresh(config_.RecentSondeType);
-    const ServerMessage message = interpretServerMessage(text, entry.Type);
-    applyServerMessage(message, measurements_.Channels[1], measurements_.Converter, ages_, &config_);
-    const bool t = bringsTemperature(message);
-    const bool h = bringsHumidity(message);
-    if ((t || h) && arrival_) {
-      arrival_(t, h);
-    }
+    applyServerMessage(interpretServerMessage(text, entry.Type), measurements_.Channels[1],
+                       measurements_.Converter, ages_, &config_);
     break;
   }
   case Event::Type::Lost:

@@ -56,16 +56,6 @@ void ageServerChannel(ServerDataAges &ages, uint32_t elapsedMs,
   }
 }
 
-bool bringsTemperature(const ServerMessage &m) {
-  return m.kind == ServerMessage::Kind::Temperature ||
-         (m.kind == ServerMessage::Kind::Frequency && (m.channel == '1' || m.channel == '2'));
-}
-
-bool bringsHumidity(const ServerMessage &m) {
-  return m.kind == ServerMessage::Kind::Humidity ||
-         (m.kind == ServerMessage::Kind::Frequency && m.channel == 'H');
-}
-
 bool applyServerMessage(const ServerMessage &message, telemetry::Guarded<TelemetryChannel> &channel,
                         telemetry::TelemetryConverter &converter, ServerDataAges &ages,
                         StationConfig *config) {

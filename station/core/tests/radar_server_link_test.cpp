@@ -17,11 +17,6 @@ using RadarServerLinkTest = ServerLinkFixture;
 TEST_F(RadarServerLinkTest, ValueKindFeedsChannelOneAndTheCalibration) {
   const std::string command = simCommand("--kind 2 --rate 20 --calib 0.0925,3900,90,30,29.5,95,-4,0.09");
   makeStation({{2, command}}, 2, 1);
-  int temperatures = 0, humidities = 0;
-  link->setArrivalObserver([&](bool t, bool h) {
-    temperatures += t;
-    humidities += h;
-  });
   ASSERT_EQ(link->start(), station::RadarServerLink::StartOutcome::Pending);
   ASSERT_TRUE(pump([&] { return started.has_value(); }));
   EXPECT_TRUE(*started);
@@ -29,8 +24,6 @@ TEST_F(RadarServerLinkTest, ValueKindFeedsChannelOneAndTheCalibration) {
   ASSERT_TRUE(pump([&] { return channel().HumInvalid == 0 && channel().TempInvalid == 0; }));
   EXPECT_EQ(channel().Temperature, 15.0);
   EXPECT_EQ(channel().Humidity, 65.0);
-  EXPECT_GE(temperatures, 1);
-  EXPECT_GE(humidities, 1);
   // The coefficients came first and stay in memory.
   EXPECT_EQ(config->RecentParmA, 0.0925f);
   EXPECT_EQ(config->RecentParmB, 3900.0f);

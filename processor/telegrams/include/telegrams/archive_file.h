@@ -19,6 +19,9 @@ public:
 // was. Raises ArchiveWriteError.
 void writeArchiveLines(const std::string &fileName, const std::vector<std::string> &lines);
 
+// Replaces the file by the bytes as they are, the same way.
+void writeArchiveBytes(const std::string &fileName, const std::string &bytes);
+
 // True when the file exists as a regular file and can be opened for reading.
 bool archiveReadable(const std::string &fileName);
 

@@ -67,10 +67,6 @@ public:
   // (true) or given up (false). It may destroy the link.
   void setStartedHandler(std::function<void(bool)> handler);
 
-  // Told on the owner's thread whenever channel 1 receives a temperature or
-  // a humidity (the recording tick keeps their ages).
-  void setArrivalObserver(std::function<void(bool temperature, bool humidity)> observer);
-
   // Starts the server of the selected sonde kind and begins connecting.
   StartOutcome start();
   // Takes what the link's thread has queued: connection outcomes, frames,
@@ -118,7 +114,6 @@ private:
   std::optional<pid_t> server_;
   std::vector<pid_t> replaced_; // earlier servers, reaped when they end
   std::function<void(bool)> started_;
-  std::function<void(bool, bool)> arrival_;
 
   // Shared with the link's thread.
   std::mutex mutex_;

@@ -26,10 +26,6 @@ inline constexpr uint32_t kServerHumidityStaleMs = 30000;
 void ageServerChannel(ServerDataAges &ages, uint32_t elapsedMs,
                       telemetry::Guarded<telemetry::TelemetryChannel> &channel);
 
-// Whether a message brings channel 1 a temperature, a humidity.
-bool bringsTemperature(const ServerMessage &message);
-bool bringsHumidity(const ServerMessage &message);
-
 // Applies one interpreted message: periods and converted values, or ready
 // values, into channel 1 (clearing its invalid flag and the value's age), or
 // a calibration coefficient into the converter and, when config is given, the
