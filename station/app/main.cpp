@@ -3,7 +3,8 @@
 #include "main_frame.h"
 #include "orlend_app.h"
 #include "platform/c_locale.h"
-#include "platform/qt/message_box_prompt.h"
+#include "platform/message_box_prompt.h"
+#include "platform/qt_desktop.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -48,8 +49,9 @@ int main(int argc, char **argv) {
   // files keep a decimal point and English dates all the same.
   platform::pinNumericAndTimeLocale();
   QApplication::setApplicationName("orlend");
-  platform::qt::MessageBoxPrompt qtPrompt;
-  platform::qt::UnattendedBeepingPrompt unattended;
+  platform::setUpQtDesktop(qapp);
+  platform::MessageBoxPrompt qtPrompt;
+  platform::UnattendedBeepingPrompt unattended;
   platform::Prompt &prompt = options.unattended ? static_cast<platform::Prompt &>(unattended) : qtPrompt;
 
   station::COrlendApp app(options, prompt);

@@ -1,6 +1,6 @@
 #include "qt_question_box.h"
 
-#include "platform/qt/message_box_prompt.h"
+#include "platform/message_box_prompt.h"
 
 #include <QMessageBox>
 
@@ -17,12 +17,12 @@ QtQuestionBox::~QtQuestionBox() {
 }
 
 void QtQuestionBox::ask(const platform::PromptRequest &request, Answered answered) {
-  QMessageBox *box = platform::qt::newMessageBox(request, parent_);
+  QMessageBox *box = platform::newMessageBox(request, parent_);
   box->setAttribute(Qt::WA_DeleteOnClose);
   connect(box, &QMessageBox::finished, this, [this, box, request, answered](int button) {
     std::erase_if(boxes_, [box](const QPointer<QMessageBox> &b) { return b == box || !b; });
     if (answered) {
-      answered(platform::qt::promptAnswer(button, request));
+      answered(platform::promptAnswer(button, request));
     }
   });
   boxes_.push_back(box);

@@ -1,11 +1,11 @@
-#include "platform/qt/message_box_prompt.h"
+#include "platform/message_box_prompt.h"
 
 #include <QApplication>
 #include <QString>
 
 #include <memory>
 
-namespace platform::qt {
+namespace platform {
 
 QMessageBox::Icon messageBoxIcon(PromptIcon icon) {
   switch (icon) {
@@ -89,4 +89,4 @@ void UnattendedBeepingPrompt::beep() {
   QApplication::beep();
 }
 
-} // namespace platform::qt
+} // namespace platform

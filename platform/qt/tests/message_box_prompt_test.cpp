@@ -1,7 +1,8 @@
-#include "platform/qt/message_box_prompt.h"
+#include "platform/message_box_prompt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ QApplication &app() {
 // Waits (without a fixed sleep) for the modal box, notes what it offers and
 // clicks `button` on it.
 struct Operator {
-  QMessageBox::StandardButton button;
+  QMessageBox::StandardButton button = QMessageBox::NoButton;
   QMessageBox::StandardButton seenDefault = QMessageBox::NoButton;
   QString seenCaption;
 
@@ -70,12 +71,13 @@ TEST(MessageBoxPrompt, TheClickedButtonIsTheAnswer) {
     request.text = "Продолжить?";
     request.buttons = c.buttons;
     request.defaultAnswer = c.defaultAnswer;
-    Operator op{c.click};
+    Operator op;
+    op.button = c.click;
     op.clickWhenShown();
-    platform::qt::MessageBoxPrompt prompt;
+    platform::MessageBoxPrompt prompt;
     EXPECT_EQ(prompt.ask(request), c.expected) << int(c.buttons) << " " << int(c.click);
     EXPECT_EQ(op.seenCaption, QString("Вопрос"));
-    EXPECT_EQ(op.seenDefault, platform::qt::messageBoxButton(c.defaultAnswer));
+    EXPECT_EQ(op.seenDefault, platform::messageBoxButton(c.defaultAnswer));
   }
 }
 
@@ -83,9 +85,9 @@ TEST(MessageBoxPrompt, AResultOutsideTheBoxGivesTheDefault) {
   PromptRequest request;
   request.buttons = PromptButtons::YesNo;
   request.defaultAnswer = PromptAnswer::No;
-  EXPECT_EQ(platform::qt::promptAnswer(QMessageBox::Ok, request), PromptAnswer::No);
-  EXPECT_EQ(platform::qt::promptAnswer(-1, request), PromptAnswer::No);
-  EXPECT_EQ(platform::qt::promptAnswer(QMessageBox::Yes, request), PromptAnswer::Yes);
+  EXPECT_EQ(platform::promptAnswer(QMessageBox::Ok, request), PromptAnswer::No);
+  EXPECT_EQ(platform::promptAnswer(-1, request), PromptAnswer::No);
+  EXPECT_EQ(platform::promptAnswer(QMessageBox::Yes, request), PromptAnswer::Yes);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "ui/question_prompt.h"
 
-#include "platform/qt/message_box_prompt.h"
+#include "platform/message_box_prompt.h"
 #include "ui/two_buttons_dialog_form.h"
 
 namespace zuf {
@@ -62,7 +62,7 @@ int TwoButtonsPrompt::askButtons(const TwoButtonsQuestion &q) {
 
 platform::PromptAnswer TwoButtonsPrompt::ask(const platform::PromptRequest &request) {
   if (request.buttons == PromptButtons::YesNoCancel) {
-    return platform::qt::MessageBoxPrompt(owner_).ask(request);
+    return platform::MessageBoxPrompt(owner_).ask(request);
   }
   const Captions c = captionsFor(request.buttons);
   const int answer = askButtons({request.caption, request.text, c.first, c.second, -1});

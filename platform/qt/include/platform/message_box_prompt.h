@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace platform::qt {
+namespace platform {
 
 QMessageBox::Icon messageBoxIcon(PromptIcon icon);
 QMessageBox::StandardButtons messageBoxButtons(PromptButtons buttons);
@@ -38,4 +38,4 @@ public:
   void beep() override;
 };
 
-} // namespace platform::qt
+} // namespace platform
