@@ -2,6 +2,7 @@
 // built from a fresh analyser as the batch mode does. Goal: under 50 ms each,
 // and near-linear growth with the flight's length.
 #include "telegrams/layer_telegramm_creator.h"
+#include "telegrams/memory_data_out_server.h"
 #include "telegrams/pre_layer_telegramm_creator.h"
 #include "telegrams/raw_data_telegramm_creator.h"
 #include "telegrams/tae3_telegramm_creator.h"

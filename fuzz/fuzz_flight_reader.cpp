@@ -6,6 +6,7 @@
 #include "engine/flight_data_collector.h"
 #include "engine/flight_reader.h"
 #include "engine/profiles_analyser.h"
+#include "telegrams/memory_data_out_server.h"
 #include "telegrams/plain_telegram_kinds.h"
 #include "telegrams/telegram_kinds.h"
 #include "telegrams/wrap.h"

@@ -6,6 +6,7 @@
 #include "engine/missing.h"
 #include "engine/profiles_analyser.h"
 #include "telegrams/kn4_telegramm_creator.h"
+#include "telegrams/memory_data_out_server.h"
 #include "telegrams/wrap.h"
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include "engine/exceptions.h"
 #include "engine/flight_data_collector.h"
 #include "engine/flight_reader.h"
+#include "telegrams/memory_data_out_server.h"
 #include "telegrams/wrap.h"
 
 #include <ostream>

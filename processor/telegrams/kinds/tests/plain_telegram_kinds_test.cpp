@@ -1,3 +1,4 @@
+#include "telegrams/memory_data_out_server.h"
 #include "telegrams/plain_telegram_kinds.h"
 
 #include "telegrams/batch.h"

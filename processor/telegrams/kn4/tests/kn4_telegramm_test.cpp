@@ -6,6 +6,7 @@
 #include "engine/profiles_analyser.h"
 #include "engine/wind_profile.h"
 #include "telegrams/kn4_telegramm_creator.h"
+#include "telegrams/memory_data_out_server.h"
 
 #include <gtest/gtest.h>
 

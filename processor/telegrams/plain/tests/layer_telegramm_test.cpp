@@ -1,4 +1,5 @@
 #include "telegrams/layer_telegramm_creator.h"
+#include "telegrams/memory_data_out_server.h"
 #include "telegrams/pre_layer_telegramm_creator.h"
 
 #include "engine/missing.h"

@@ -1,3 +1,4 @@
+#include "telegrams/memory_data_out_server.h"
 #include "telegrams/raw_data_telegramm_creator.h"
 
 #include "engine/exceptions.h"

@@ -12,6 +12,7 @@
 #include "telegrams/kn4_telegramm_creator.h"
 #include "telegrams/layer_telegramm_creator.h"
 
+#include "telegrams/memory_data_out_server.h"
 #include "testing/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "telegrams/memory_data_out_server.h"
 #include "telegrams/tae3_telegramm_creator.h"
 
 #include "engine/missing.h"

@@ -1,4 +1,4 @@
-#include "telegrams/telegramm_creator.h"
+#include "telegrams/memory_data_out_server.h"
 
 namespace zuf {
 

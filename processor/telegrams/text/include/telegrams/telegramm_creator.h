@@ -1,5 +1,5 @@
 #pragma once
-// The interface of every telegram creator and the text sink they write into.
+// The interface of every telegram creator and of the text sink they write into.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,19 +13,6 @@ public:
   virtual DataOutServer &writeText(std::string_view text) = 0;
   // Starts a new, empty line.
   virtual DataOutServer &newLine() = 0;
-};
-
-// Keeps the lines in memory; the edit step takes them from here.
-class MemoryDataOutServer : public DataOutServer {
-public:
-  DataOutServer &writeText(std::string_view text) override;
-  DataOutServer &newLine() override;
-  const std::vector<std::string> &lines() const { return lines_; }
-  // The lines joined by "\n" (convenient for tests and the batch output).
-  std::string text() const;
-
-private:
-  std::vector<std::string> lines_;
 };
 
 class TelegrammCreator {
