@@ -1,5 +1,7 @@
 #include "telemetry/link_command.h"
 
+#include <chrono>
+
 namespace telemetry {
 
 void LinkMailbox::post(const LinkMessage &message) {
