@@ -22,7 +22,7 @@ PointSeries points(std::initializer_list<float> heights, float scale) {
 }
 
 SignificantPoints setOf(const PointSeries &p) {
-  SignificantPoints s({0, 5000}, {0, 0}, {50000}, {1});
+  SignificantPoints s({0, 5000}, {0, 0}, {50000}, {1}, {});
   s.setSelection(p.heights, p.values);
   return s;
 }

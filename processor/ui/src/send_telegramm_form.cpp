@@ -28,6 +28,9 @@ namespace {
 
 QString defaultFileChooser(QWidget *parent) {
   QFileDialog dialog(parent, "Запись телеграммы в файл", QString(), "Текстовый файл (*.txt)");
+  // Qt's own dialog: it speaks Russian through Qt's translation, while a
+  // desktop's native one would follow the user's locale.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("txt");
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -326,7 +329,7 @@ void TSendTelegrammForm::setupPrinter() {
 
 void TSendTelegrammForm::chooseFont() {
   bool ok = false;
-  const QFont f = QFontDialog::getFont(&ok, font_, this, "Выбрать шрифт");
+  const QFont f = QFontDialog::getFont(&ok, font_, this, "Выбрать шрифт", QFontDialog::DontUseNativeDialog);
   if (ok) {
     font_ = f;
   }

@@ -111,6 +111,7 @@ TEST_F(SendFixture, TeletypeTaskReachesTheServerExactly) {
       form->statusLabel()->text().toStdString(),
       std::regex("Передано на сервер телетайпа в \\d\\d:\\d\\d:\\d\\d \\(COM1, 100 бит/с\\)")))
       << form->statusLabel()->text().toStdString();
+  EXPECT_TRUE(form->controlsPanel()->grab().save(zuftest::artifactPath("send-teletype-sent.png")));
   // Leaving forward after a send asks nothing.
   EXPECT_TRUE(form->leaveStep(true));
   EXPECT_TRUE(prompt.asked.empty());
