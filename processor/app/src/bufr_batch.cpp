@@ -2,7 +2,6 @@
 
 #include "bufr/temp_bufr.h"
 #include "engine/flight_data_collector.h"
-#include "engine/flight_reader.h"
 #include "telegrams/archive_file.h"
 #include "telegrams/kn4_telegramm_creator.h"
 
@@ -13,12 +12,7 @@ namespace zuf {
 int runBufrBatch(const BatchRequest &request, std::ostream &out, std::ostream &err) {
   const std::string base = request.base.string();
   FlightDataCollector collector;
-  std::string why;
-  if (!read(collector, base + ".crd", base + ".tu", base + ".info", &why)) {
-    err << "Не найдены входные файлы\n";
-    if (!why.empty()) {
-      err << why << "\n";
-    }
+  if (!readBatchFlight(request, collector, err)) {
     return kBatchInputError;
   }
   try {

@@ -83,16 +83,23 @@ int runKind(const TelegramKind &kind, const TelegramRun &run, bool archive, bool
 
 } // namespace
 
-int runBatch(const BatchRequest &request, const TelegramKinds &kinds, const Kn4Headers &headers,
-             std::ostream &out, std::ostream &err) {
+bool readBatchFlight(const BatchRequest &request, FlightDataCollector &collector, std::ostream &err) {
   const std::string base = request.base.string();
-  FlightDataCollector collector;
   std::string why;
   if (!read(collector, base + ".crd", base + ".tu", base + ".info", &why)) {
     err << "Не найдены входные файлы\n";
     if (!why.empty()) {
       err << why << "\n";
     }
+    return false;
+  }
+  return true;
+}
+
+int runBatch(const BatchRequest &request, const TelegramKinds &kinds, const Kn4Headers &headers,
+             std::ostream &out, std::ostream &err) {
+  FlightDataCollector collector;
+  if (!readBatchFlight(request, collector, err)) {
     return kBatchInputError;
   }
   const TelegramRun run{request.base, collector, headers};

@@ -11,6 +11,8 @@
 
 namespace zuf {
 
+class FlightDataCollector;
+
 struct BatchRequest {
   std::filesystem::path base; // the flight's files without extension
   std::string kind;           // a kind of the table, or "all"
@@ -28,6 +30,10 @@ inline constexpr int kBatchInputError = 255; // input files or kind name
 std::optional<BatchRequest> parseBatchArguments(const std::vector<std::string> &words);
 // The usage text for wrong arguments.
 std::string batchUsage(const std::string &program);
+
+// Reads the flight's record files into collector; on failure writes the
+// operator's message and the reason to err and returns false.
+bool readBatchFlight(const BatchRequest &request, FlightDataCollector &collector, std::ostream &err);
 
 // Reads the flight, generates, wraps at 59 characters and writes UTF-8 lines to out;
 // messages go to err. Returns one of the exit codes above.
