@@ -11,6 +11,13 @@ export WINREG_DIR="$station/winreg"
 # Sonde kinds name their radar server by program name.
 export PATH="$BIN:$PATH"
 
+# The radar complex behind the configured lines, so the panel's modes work.
+"$BIN/radar-complex-sim" --link "$station/line" --flight midlatitude --launch-after 900 \
+  --trace "$station/line-trace.txt" >"$station/radar-complex-sim.log" 2>&1 &
+sim=$!
+trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -e "$station/line/data" ] && break; sleep 0.05; done
+
 cd "$station"
 if [ -n "${AERO_HEADLESS:-}" ]; then
   "$BIN/orlend" --unattended --screenshot "$DEMO/station-window.png" --quit-after 4

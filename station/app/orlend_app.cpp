@@ -1,12 +1,21 @@
 #include "orlend_app.h"
 
+#include "acquisition_events.h"
+#include "complex_wnd.h"
 #include "main_frame.h"
 #include "platform/dirclean.h"
 #include "station/archive_dirs.h"
+#include "station/operator_protocol.h"
 #include "station/sonde_catalogue.h"
+#include "station/station_clock.h"
 #include "station/station_config.h"
+#include "station/station_services.h"
+#include "station/wizard_script.h"
 #include "station/work_log.h"
 #include "station_images.h"
+#include "telemetry/acquisition_loop.h"
+#include "telemetry/measurement_state.h"
+#include "telemetry/serial_link.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -35,8 +44,22 @@ int COrlendApp::initInstance() {
     log_.reset();
     return 1;
   }
+  link_ = std::make_unique<telemetry::SerialLink>();
+  state_ = std::make_unique<telemetry::MeasurementState>();
+  protocol_ = std::make_unique<OperatorProtocol>(*log_);
   config_ = std::make_unique<StationConfig>(kStationKeyPath, *log_);
   sondes_ = std::make_unique<CRuzSondes>("sondes.ini", *log_);
+  events_ = std::make_unique<AcquisitionEvents>();
+  loop_ = std::make_unique<telemetry::AcquisitionLoop>(*link_, *state_, *events_);
+  if (options_.unattended) {
+    // A wizard has no default answer: unattended, each one is cancelled
+    // (and said so on standard error) unless a script drives it.
+    wizardScript_ = std::make_unique<WizardScript>();
+    wizardScript_->reportUnanswered = true;
+  }
+  services_ = std::make_unique<StationServices>(StationServices{*config_, *log_, *sondes_, *link_, *state_,
+                                                                *loop_, *protocol_, prompt_, systemClock(),
+                                                                wizardScript_.get()});
   if (!config_->CmdProcessorName.empty()) {
     // The scratch directory's files are removed directly, never through a shell.
     platform::removeRegularFiles(config_->TempFileDir);
@@ -44,18 +67,25 @@ int COrlendApp::initInstance() {
   images_ = std::make_unique<StationImages>();
   images_->load();
 
-  const QScreen *screen = QGuiApplication::primaryScreen();
-  const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 800, 600);
-  frame_ = std::make_unique<CMainFrame>(*images_, screenRect.height());
-  frame_->centreOn(screenRect);
-
-  const std::time_t now = std::time(nullptr);
+  // The month directory is settled before the frame: the control panel
+  // opens the operator protocol in it as it is created.
+  const std::time_t now = services_->clock.now();
   std::tm local{};
   localtime_r(&now, &local);
   const ArchiveSubdirs sub = archiveSubdirs(local);
   archiveYear_ = sub.year;
   archiveMonth_ = sub.month;
   config_->ArchiveFileDir = prepareArchiveMonthDirectory(config_->ArchiveFileDir, local);
+
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 800, 600);
+  frame_ = std::make_unique<CMainFrame>(*images_, screenRect.height(), *services_, events_.get());
+  frame_->centreOn(screenRect);
+  if (CComplexWnd *panel = frame_->complexWnd()) {
+    // Queued: the exit is confirmed inside the panel's own click handler.
+    QObject::connect(
+        panel, &CComplexWnd::exitRequested, qApp, [this] { requestExit(); }, Qt::QueuedConnection);
+  }
 
   frame_->show();
   if (!options_.screenshot.empty()) {
@@ -79,8 +109,21 @@ void COrlendApp::requestExit() {
 
 void COrlendApp::exitInstance() {
   frame_.reset();
+  if (loop_) {
+    loop_->stop();
+  }
+  services_.reset();
+  wizardScript_.reset();
+  loop_.reset();
+  events_.reset();
   sondes_.reset();
   config_.reset();
+  protocol_.reset();
+  state_.reset();
+  if (link_) {
+    link_->close();
+  }
+  link_.reset();
   images_.reset();
   if (log_) {
     log_->close();

@@ -6,6 +6,12 @@
 
 #include "platform/prompt.h"
 
+namespace telemetry {
+class SerialLink;
+class MeasurementState;
+class AcquisitionLoop;
+} // namespace telemetry
+
 namespace station {
 
 class WorkLog;
@@ -13,6 +19,10 @@ class StationConfig;
 class CRuzSondes;
 class CMainFrame;
 class StationImages;
+class OperatorProtocol;
+class AcquisitionEvents;
+class WizardScript;
+struct StationServices;
 
 struct RunOptions {
   bool unattended = false;
@@ -36,6 +46,11 @@ public:
   CRuzSondes &sondes() { return *sondes_; }
   CMainFrame *mainFrame() { return frame_.get(); }
   platform::Prompt &prompt() { return prompt_; }
+  telemetry::SerialLink &link() { return *link_; }
+  telemetry::MeasurementState &state() { return *state_; }
+  telemetry::AcquisitionLoop &loop() { return *loop_; }
+  AcquisitionEvents &acquisitionEvents() { return *events_; }
+  StationServices &services() { return *services_; }
 
   // The orderly exit: closes the frame and leaves the event loop.
   void requestExit();
@@ -44,8 +59,15 @@ private:
   RunOptions options_;
   platform::Prompt &prompt_;
   std::unique_ptr<WorkLog> log_;
+  std::unique_ptr<telemetry::SerialLink> link_;
+  std::unique_ptr<telemetry::MeasurementState> state_;
+  std::unique_ptr<OperatorProtocol> protocol_;
   std::unique_ptr<StationConfig> config_;
   std::unique_ptr<CRuzSondes> sondes_;
+  std::unique_ptr<AcquisitionEvents> events_;
+  std::unique_ptr<telemetry::AcquisitionLoop> loop_;
+  std::unique_ptr<WizardScript> wizardScript_;
+  std::unique_ptr<StationServices> services_;
   std::unique_ptr<StationImages> images_;
   std::unique_ptr<CMainFrame> frame_;
   std::string archiveYear_;

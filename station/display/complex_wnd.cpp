@@ -1,10 +1,293 @@
 #include "complex_wnd.h"
 
+#include "acquisition_events.h"
+#include "platform/prompt.h"
+#include "station/operator_protocol.h"
+#include "station/station_config.h"
+#include "station/station_services.h"
+#include "station_images.h"
+#include "station_wizards.h"
+#include "tabbed_text.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
 namespace station {
 
-CComplexWnd::CComplexWnd(QWidget *parent) : QWidget(parent) {
+CComplexWnd::CComplexWnd(StationServices &services, const StationImages &images, AcquisitionEvents *events,
+                         QWidget *parent)
+    : QWidget(parent), s_(services), images_(images) {
   setObjectName("Complex");
   setAutoFillBackground(true);
+  QFont f("Arial");
+  f.setPointSize(9);
+  setFont(f);
+
+  modes_ = std::make_unique<StationModes>(services, *this);
+  modes_->onParameterScreen = [this](bool on) { emit complexPowerChanged(on); };
+  modes_->onParameterTabs = [this](bool on) { emit parameterTabsChanged(on); };
+  buildControls();
+  panelChanged();
+
+  connect(&recordingTimer_, &QTimer::timeout, this, [this] { modes_->recordTick(); });
+  warmUpTimer_.setInterval(1000);
+  connect(&warmUpTimer_, &QTimer::timeout, this, [this] { modes_->warmUpTick(); });
+  if (events) {
+    // Emitted on the loop's thread, delivered here on the panel's.
+    connect(events, &AcquisitionEvents::modulesRefreshed, this, &CComplexWnd::refreshModules,
+            Qt::QueuedConnection);
+  }
+}
+
+CComplexWnd::~CComplexWnd() {
+  recordingTimer_.stop();
+  warmUpTimer_.stop();
+  s_.protocol.close();
+  stopRadarServerLink();
+}
+
+bool CComplexWnd::create() {
+  if (!startRadarServerLink()) {
+    return false;
+  }
+  s_.protocol.create(std::filesystem::path(s_.config.ArchiveFileDir) / "Protocol.txt",
+                     s_.config.StationLocation, s_.config.StationIndex);
+  // A zero period would make the timer spin.
+  recordingTimer_.start(static_cast<int>(std::clamp<uint32_t>(s_.config.ProtocolDelay, 10, 0x7FFFFFFF)));
+  return true;
+}
+
+bool CComplexWnd::startRadarServerLink() {
+  // The radar server link (stations with an outside telemetry processor) is
+  // created and started here; without one the panel is created at once.
+  return true;
+}
+
+void CComplexWnd::stopRadarServerLink() {}
+
+void CComplexWnd::terminateRadarServer() {}
+
+void CComplexWnd::setFlightRecording(FlightRecording *recording) {
+  modes_->setFlightRecording(recording);
+}
+
+QWidget *CComplexWnd::control(int id) const {
+  const auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void CComplexWnd::buildControls() {
+  const PanelState &p = modes_->panel();
+  auto reg = [this](int id, QWidget *w) {
+    controls_[id] = w;
+    w->setObjectName(QString("id%1").arg(id));
+  };
+  // The group frames are drawn behind the controls, not around them as
+  // parents: a disabled frame must not disable what it frames.
+  auto *g1 = new QGroupBox("Пит./Работосп. комплекса", this);
+  g1->setEnabled(false);
+  powerGroup_ = g1;
+  auto *g2 = new QGroupBox("Состояние подсистем", this);
+  g2->setEnabled(false);
+  rowsGroup_ = g2;
+
+  complexText_ = new QLabel(this);
+  reg(1000, complexText_);
+  for (int row = 0; row <= p.rowCount; ++row) {
+    const int id = kLampComplex + row;
+    auto *lamp = new QPushButton(this);
+    lamp->setFlat(true);
+    lamp->setIconSize(QSize(16, 16));
+    lamp->setFocusPolicy(Qt::NoFocus);
+    connect(lamp, &QPushButton::clicked, this, [this, id] { modes_->lampClicked(id); });
+    lamps_[id] = lamp;
+    reg(id, lamp);
+    if (row > 0) {
+      auto *text = new TabbedText(QString(), this);
+      rowTexts_[row] = text;
+      reg(1000 + row, text);
+    }
+  }
+  for (const auto &[id, state] : p.buttons) {
+    auto *b = new QPushButton(QString::fromStdString(state.text), this);
+    // Checkable only for the pressed look; the state comes from the modes.
+    b->setCheckable(true);
+    b->setAutoDefault(false);
+    const int buttonId = id;
+    connect(b, &QPushButton::clicked, this, [this, buttonId] {
+      switch (buttonId) {
+      case kButtonPower:
+        modes_->switchPower();
+        break;
+      case kButtonCheckUp:
+        modes_->checkUp();
+        break;
+      case kButtonPrepare:
+        modes_->prepareFlight();
+        break;
+      case kButtonFlight:
+        modes_->flight();
+        break;
+      case kButtonExit:
+        modes_->exitProgram();
+        break;
+      case kButtonOptions:
+        modes_->options();
+        break;
+      case kButtonWarmUp:
+        modes_->warmUp();
+        break;
+      }
+      // A click toggles the look by itself; the modes decide it.
+      panelChanged();
+    });
+    buttons_[id] = b;
+    reg(id, b);
+  }
+  for (const auto &[id, state] : p.locks) {
+    auto *l = new QCheckBox("Блк.", this);
+    // Text to the left of the box.
+    l->setLayoutDirection(Qt::RightToLeft);
+    const int lockId = id;
+    connect(l, &QCheckBox::clicked, this,
+            [this, lockId](bool checked) { modes_->lockClicked(lockId, checked); });
+    locks_[id] = l;
+    reg(id, l);
+  }
+  layoutControls();
+}
+
+void CComplexWnd::resizeEvent(QResizeEvent *) {
+  layoutControls();
+}
+
+void CComplexWnd::layoutControls() {
+  const int L = 0, T = 0, R = width(), B = height();
+  // Rectangles as edges: left, top, right, bottom.
+  auto place = [](QWidget *w, int l, int t, int r, int b) {
+    if (w) {
+      w->setGeometry(l, t, r - l, b - t);
+    }
+  };
+  place(powerGroup_, L + 5, T + 5, R - 6, T + 49);
+  place(complexText_, L + 10, T + 22, L + 149, T + 41);
+  place(lamps_[kLampComplex], R - 31, T + 22, R - 15, T + 38);
+  place(rowsGroup_, L + 5, T + 55, R - 6, T + 216);
+  for (const auto &[row, text] : rowTexts_) {
+    const int top = T + 70 + (row - 1) * 20;
+    place(text, L + 10, top, L + 129, top + 16);
+    place(lamps_[kLampComplex + row], R - 31, top, R - 15, top + 16);
+  }
+  place(buttons_[kButtonOptions], L + 10, T + 230, R - 11, T + 259);
+  place(buttons_[kButtonWarmUp], L + 10, T + 270, R - 11, T + 299);
+  const int rowTops[] = {245, 195, 145, 95, 45};
+  for (int i = 0; i < 5; ++i) {
+    const int top = B - rowTops[i];
+    place(locks_[kLockPower + i], L + 5, top, L + 59, top + 39);
+    place(buttons_[kButtonPower + i], R - 110, top, R - 6, top + 39);
+  }
+}
+
+QPixmap CComplexWnd::lampImage(Lamp lamp) const {
+  switch (lamp) {
+  case Lamp::Green:
+    return images_.image(kLampGreen);
+  case Lamp::Yellow:
+    return images_.image(kLampYellow);
+  case Lamp::Red:
+    return images_.image(kLampRed);
+  case Lamp::Grey:
+  default:
+    return images_.image(kLampGrey);
+  }
+}
+
+void CComplexWnd::panelChanged() {
+  const PanelState &p = modes_->panel();
+  complexText_->setText(QString::fromStdString(p.complexText));
+  lamps_[kLampComplex]->setIcon(lampImage(p.complexLamp));
+  for (const auto &[row, text] : rowTexts_) {
+    const PanelRow &r = p.rows[static_cast<std::size_t>(row)];
+    text->setText(QString::fromStdString(r.text));
+    QPushButton *lamp = lamps_[kLampComplex + row];
+    lamp->setIcon(lampImage(r.lamp));
+    lamp->setEnabled(r.lampEnabled);
+  }
+  for (const auto &[id, state] : p.buttons) {
+    QPushButton *b = buttons_[id];
+    b->setText(QString::fromStdString(state.text));
+    b->setEnabled(state.enabled);
+    b->setChecked(state.pressed);
+  }
+  for (const auto &[id, state] : p.locks) {
+    QCheckBox *l = locks_[id];
+    l->setEnabled(state.enabled);
+    l->setChecked(state.checked);
+  }
+}
+
+void CComplexWnd::refreshModules() {
+  modes_->refreshFromLink();
+}
+
+bool CComplexWnd::runPowerOnWizard() {
+  WizardContext context{s_, {}, {}, modes_->linkTarget()};
+  return runStepDialogs(context, this, powerOnSteps());
+}
+
+bool CComplexWnd::runCheckUpWizard(bool &openExtraPanel) {
+  WizardContext context{s_, [this] { modes_->refreshFromLink(); }, {}, modes_->linkTarget()};
+  const bool finished = runStepDialogs(context, this, checkUpSteps());
+  openExtraPanel = context.openExtraPanel;
+  return finished;
+}
+
+bool CComplexWnd::runPreFlightWizard() {
+  WizardContext context{s_, {}, [this] { terminateRadarServer(); }, modes_->linkTarget()};
+  return runStepDialogs(context, this, preFlightSteps());
+}
+
+void CComplexWnd::setWarmUpTimer(bool running) {
+  if (running) {
+    warmUpTimer_.start();
+  } else {
+    warmUpTimer_.stop();
+  }
+}
+
+void CComplexWnd::closeProgram() {
+  emit exitRequested();
+}
+
+namespace {
+
+void placeholder(platform::Prompt &prompt, const std::string &caption, const std::string &text) {
+  platform::PromptRequest r;
+  r.caption = caption;
+  r.text = text;
+  r.icon = platform::PromptIcon::Information;
+  prompt.ask(r);
+}
+
+} // namespace
+
+// The settings sheet, the extra control panel and the status window are
+// separate windows; until they are attached these show a plain notice.
+void CComplexWnd::openSettings() {
+  placeholder(s_.prompt, "Настройка параметров комплекса", "Страницы настройки пока недоступны.");
+}
+
+void CComplexWnd::openModeDialog() {
+  placeholder(s_.prompt, "Дополнительная панель управления", "Дополнительная панель пока недоступна.");
+}
+
+void CComplexWnd::closeModeDialog() {}
+
+void CComplexWnd::openStatusDialog(const std::string &title, const std::string &condition, int) {
+  placeholder(s_.prompt, "Состояние подсистемы", title + "\n" + condition);
 }
 
 } // namespace station

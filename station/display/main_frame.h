@@ -8,13 +8,18 @@ namespace station {
 class CParameterWnd;
 class CComplexWnd;
 class StationImages;
+class AcquisitionEvents;
+struct StationServices;
 
 class CMainFrame : public QWidget {
   Q_OBJECT
 public:
-  CMainFrame(const StationImages &images, int screenHeight);
+  CMainFrame(const StationImages &images, int screenHeight, StationServices &services,
+             AcquisitionEvents *events = nullptr);
+  ~CMainFrame() override;
 
   CParameterWnd *parameterWnd() const { return parameter_; }
+  // Null when the panel could not be created (no radar server).
   CComplexWnd *complexWnd() const { return complex_; }
   // Lets the next close request through (the orderly exit).
   void allowClose() { closeAllowed_ = true; }
@@ -25,6 +30,7 @@ protected:
   void closeEvent(QCloseEvent *event) override;
 
 private:
+  StationServices &services_;
   CParameterWnd *parameter_ = nullptr;
   CComplexWnd *complex_ = nullptr;
   bool closeAllowed_ = false;

@@ -1,5 +1,6 @@
 #include "qt_prompt.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QString>
 
@@ -76,6 +77,10 @@ platform::PromptAnswer QtPrompt::ask(const platform::PromptRequest &r) {
   default:
     return r.buttons == platform::PromptButtons::Ok ? platform::PromptAnswer::Ok : r.defaultAnswer;
   }
+}
+
+void QtPrompt::beep() {
+  QApplication::beep();
 }
 
 } // namespace station

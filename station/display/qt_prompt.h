@@ -10,6 +10,7 @@ class QtPrompt : public platform::Prompt {
 public:
   explicit QtPrompt(QWidget *parent = nullptr) : parent_(parent) {}
   platform::PromptAnswer ask(const platform::PromptRequest &request) override;
+  void beep() override;
   void setParent(QWidget *parent) { parent_ = parent; }
 
 private:

@@ -24,6 +24,8 @@ class Prompt {
 public:
   virtual ~Prompt() = default;
   virtual PromptAnswer ask(const PromptRequest &request) = 0;
+  // The system's exclamation beep (a fault the operator should hear).
+  virtual void beep() {}
 };
 
 // Answers every question with its default button and writes the question's
@@ -38,8 +40,10 @@ public:
 class ScriptedPrompt : public Prompt {
 public:
   PromptAnswer ask(const PromptRequest &request) override;
+  void beep() override { ++beeps; }
   std::deque<PromptAnswer> answers;
   std::vector<PromptRequest> asked;
+  int beeps = 0;
 };
 
 } // namespace platform

@@ -1,36 +1,25 @@
-#include "complex_wnd.h"
 #include "main_frame.h"
+#include "panel_rig.h"
 #include "parameter_wnd.h"
-#include "station_images.h"
 
-#include <QApplication>
 #include <QImage>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
 
-int argc = 1;
-char arg0[] = "test";
-char *argv[] = {arg0, nullptr};
-
 QApplication &app() {
-  static QApplication a(argc, argv);
-  return a;
-}
-
-std::string artifactPath(const std::string &name) {
-  const char *dir = std::getenv("AERO_ARTIFACTS");
-  std::filesystem::path p = dir ? dir : std::filesystem::temp_directory_path().string();
-  std::filesystem::create_directories(p);
-  return (p / name).string();
+  return testApp();
 }
 
 TEST(MainFrame, FixedSizeChildrenAndNoSystemButtons) {
   app();
+  PanelOptions options;
+  options.simulator = false;
+  PanelRig rig(options);
   station::StationImages images;
   ASSERT_TRUE(images.load());
-  station::CMainFrame frame(images, 1080);
+  station::CMainFrame frame(images, 1080, *rig.services, &rig.events);
   frame.centreOn(QRect(0, 0, 1920, 1080));
   frame.show();
   EXPECT_EQ(frame.size(), QSize(1440, 900));

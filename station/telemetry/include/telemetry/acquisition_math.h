@@ -63,7 +63,7 @@ std::optional<DriveOffsets> flipOverOffsets(int azimuthCode, int elevationCode);
 // Drive offsets from the signals S1..S4 with the zone's coefficient k, in
 // integer arithmetic truncated toward zero; beyond the zenith the azimuth
 // offset changes sign.
-DriveOffsets trackingOffsets(const std::array<uint16_t, 4> &signals, int k, int elevationCode);
+DriveOffsets trackingOffsets(const std::array<uint16_t, 4> &values, int k, int elevationCode);
 
 // Far-zone smoothing: each signal the mean of its ring weighted by
 // 1 / (d^2 + 1), d the drive sent since the slot was filled (azimuth drive

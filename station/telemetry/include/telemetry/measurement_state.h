@@ -68,7 +68,7 @@ constexpr int kSignalRingSize = 6;
 
 // Signals S1..S4 of a tracking record.
 std::array<uint16_t, 4> trackSignals(const TrackRecord &record);
-void setTrackSignals(TrackRecord &record, const std::array<uint16_t, 4> &signals);
+void setTrackSignals(TrackRecord &record, const std::array<uint16_t, 4> &values);
 
 // The last six tracking samples and the drive sent since each was taken; the
 // far-zone smoothing weighs a sample down by how far the antenna has moved
@@ -91,6 +91,13 @@ struct LaunchSample {
   double humidity0 = 0;
   double temperature1 = 0;
   double humidity1 = 0;
+};
+
+// Deviations of the sonde's readings from the ground observation (ground
+// minus sonde) found by the last pre-flight check.
+struct GroundDeviation {
+  double Temperature = 0; // dT, degrees
+  double Humidity = 0;    // dU, percent
 };
 
 class MeasurementState {
@@ -144,6 +151,8 @@ public:
   Guarded<std::vector<int32_t>> PreLaunchTimes;
   Guarded<std::vector<LaunchSample>> PreLaunchSamples;
   std::atomic<int> GroundLayerPending{0};
+  // dT and dU of the pre-flight check, for the protocol and the information file.
+  Guarded<GroundDeviation> OnGroundError;
   std::atomic<int> KN4ABPending{0};
 
   // Whole seconds since the flight record opened, 0 while no flight runs.

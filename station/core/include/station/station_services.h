@@ -1,0 +1,36 @@
+#pragma once
+// The run's shared objects as the control panel and its wizards reach them.
+// The application owns them; this only refers to them.
+namespace platform {
+class Prompt;
+}
+namespace telemetry {
+class SerialLink;
+class MeasurementState;
+class AcquisitionLoop;
+} // namespace telemetry
+
+namespace station {
+
+class StationConfig;
+class WorkLog;
+class CRuzSondes;
+class OperatorProtocol;
+class StationClock;
+class WizardScript;
+
+struct StationServices {
+  StationConfig &config;
+  WorkLog &log;
+  CRuzSondes &sondes;
+  telemetry::SerialLink &link;
+  telemetry::MeasurementState &state;
+  telemetry::AcquisitionLoop &loop;
+  OperatorProtocol &protocol;
+  platform::Prompt &prompt;
+  const StationClock &clock;
+  // Drives the wizards instead of the operator (tests, unattended runs).
+  WizardScript *wizardScript = nullptr;
+};
+
+} // namespace station
