@@ -22,7 +22,7 @@ void BM_CycleWithoutPolls(benchmark::State &bench) {
   MeasurementState state;
   RawDataFile raw;
   AcquisitionObserver observer;
-  if (!raw.open(dir / "bench.cd")) {
+  if (raw.open(dir / "bench.cd") == RawDataFile::Opened::Failed) {
     bench.SkipWithError("cannot create the raw data file");
     return;
   }

@@ -4,3 +4,9 @@ aero_add_fuzzer(NAME viewer_readers_fuzz
   SOURCES ${CMAKE_SOURCE_DIR}/archive-viewer/core/fuzz/readers_fuzz.cpp
   LIBS aero_viewer_core
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/viewer_readers_fuzz)
+
+# flightarchive's BUFR soundings, through ecCodes.
+aero_add_fuzzer(NAME viewer_bufr_fuzz
+  SOURCES ${CMAKE_SOURCE_DIR}/archive-viewer/core/fuzz/bufr_fuzz.cpp
+  LIBS aero_viewer_core
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/viewer_bufr_fuzz)

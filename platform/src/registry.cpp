@@ -1,34 +1,33 @@
 #include "platform/registry.h"
 
 #include "platform/codepage.h"
+#include "platform/durable_file.h"
+#include "platform/readfile.h"
 #include "registry_format.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace platform::registry {
 namespace fs = std::filesystem;
 using format::Document;
-using format::equalsIgnoreCase;
 
 namespace {
 
-std::string readAll(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    return {};
+// The hive as it stands; a missing file is an empty hive. Empty when the file
+// exists but cannot be read: such a hive must never be written over.
+std::optional<Document> load(Hive hive) {
+  const FileRead file = readWholeFile(hiveFile(hive));
+  if (file.status == FileRead::Status::Missing) {
+    return format::parse({});
   }
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-Document load(Hive hive) {
-  return format::parse(readAll(hiveFile(hive)));
+  if (!file) {
+    return std::nullopt;
+  }
+  return format::parse(file.bytes);
 }
 
 // Serialises readers and writers of one hive across processes. The lock lives
@@ -62,61 +61,7 @@ private:
 };
 
 bool writeAtomically(const fs::path &target, const std::string &text) {
-  const fs::path tmp = target.string() + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    return false;
-  }
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  const int dfd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
-
-bool keyExists(const Document &doc, const std::string &full) {
-  for (const auto &s : doc.sections) {
-    if (equalsIgnoreCase(s.path, full)) {
-      return true;
-    }
-    // A parent of a listed key exists even when it has no section of its own.
-    if (s.path.size() > full.size() && s.path[full.size()] == '\\' &&
-        equalsIgnoreCase(std::string_view(s.path).substr(0, full.size()), full)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-format::Section *findSection(Document &doc, const std::string &full) {
-  for (auto &s : doc.sections) {
-    if (equalsIgnoreCase(s.path, full)) {
-      return &s;
-    }
-  }
-  return nullptr;
+  return replaceFileDurably(target, text);
 }
 
 } // namespace
@@ -151,7 +96,11 @@ std::unique_ptr<Key> Key::open(Hive hive, std::string_view path, bool create) {
   }
   {
     HiveLock lock(hive, false);
-    if (keyExists(load(hive), full)) {
+    const auto doc = load(hive);
+    if (!doc) {
+      return nullptr;
+    }
+    if (doc->hasKey(full)) {
       return std::unique_ptr<Key>(new Key(hive, full));
     }
   }
@@ -162,10 +111,13 @@ std::unique_ptr<Key> Key::open(Hive hive, std::string_view path, bool create) {
   if (!lock.held()) {
     return nullptr;
   }
-  Document doc = load(hive);
-  if (!keyExists(doc, full)) {
-    doc.sections.push_back(format::Section{full, {}});
-    if (!writeAtomically(hiveFile(hive), format::serialize(doc))) {
+  auto doc = load(hive);
+  if (!doc) {
+    return nullptr;
+  }
+  if (!doc->hasKey(full)) {
+    doc->addKey(full);
+    if (!writeAtomically(hiveFile(hive), format::serialize(*doc))) {
       return nullptr;
     }
   }
@@ -174,20 +126,15 @@ std::unique_ptr<Key> Key::open(Hive hive, std::string_view path, bool create) {
 
 std::optional<Value> Key::query(std::string_view name, std::size_t bufferSize) const {
   HiveLock lock(hive_, false);
-  Document doc = load(hive_);
-  const format::Section *section = findSection(doc, fullPath_);
-  if (!section) {
+  const auto doc = load(hive_);
+  if (!doc) {
     return std::nullopt;
   }
-  for (const auto &nv : section->values) {
-    if (equalsIgnoreCase(nv.name, name)) {
-      if (nv.value.data.size() > bufferSize) {
-        return std::nullopt;
-      }
-      return nv.value;
-    }
+  const Value *value = doc->find(fullPath_, name);
+  if (!value || value->data.size() > bufferSize) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return *value;
 }
 
 std::optional<uint32_t> Key::queryDword(std::string_view name) const {
@@ -219,27 +166,12 @@ bool Key::set(std::string_view name, const Value &value) {
   if (!lock.held()) {
     return false;
   }
-  Document doc = load(hive_);
-  format::Section *section = findSection(doc, fullPath_);
-  if (!section) {
-    if (!keyExists(doc, fullPath_)) {
-      return false; // deleted behind our back
-    }
-    doc.sections.push_back(format::Section{fullPath_, {}});
-    section = &doc.sections.back();
+  auto doc = load(hive_);
+  if (!doc || !doc->hasKey(fullPath_)) {
+    return false; // unreadable, or the key was deleted behind our back
   }
-  bool replaced = false;
-  for (auto &nv : section->values) {
-    if (equalsIgnoreCase(nv.name, name)) {
-      nv.value = value;
-      replaced = true;
-      break;
-    }
-  }
-  if (!replaced) {
-    section->values.push_back(format::NamedValue{std::string(name), value});
-  }
-  return writeAtomically(hiveFile(hive_), format::serialize(doc));
+  doc->set(fullPath_, name, value);
+  return writeAtomically(hiveFile(hive_), format::serialize(*doc));
 }
 
 bool Key::setDword(std::string_view name, uint32_t v) {

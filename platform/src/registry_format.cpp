@@ -45,41 +45,63 @@ std::string decode(std::string_view bytes) {
   return std::string(bytes);
 }
 
-std::vector<std::string> logicalLines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::string current;
-  bool continuing = false;
+// One logical line: its physical lines as they stood (joined by CRLF) and the
+// text the parser reads (trailing blanks dropped, continuations joined).
+struct LogicalLine {
+  std::string raw;
+  std::string content;
+};
+
+std::vector<LogicalLine> logicalLines(const std::string &text) {
+  std::vector<std::string> physical;
   std::size_t pos = 0;
-  while (pos <= text.size()) {
+  while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) {
+    const bool last = end == std::string::npos;
+    if (last) {
       end = text.size();
     }
     std::string line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    physical.push_back(std::move(line));
     pos = end + 1;
+  }
+  std::vector<LogicalLine> lines;
+  LogicalLine current;
+  bool continuing = false;
+  for (const std::string &raw : physical) {
+    std::string line = raw;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
       line.pop_back();
     }
     if (continuing) {
       const std::size_t first = line.find_first_not_of(" \t");
       line = first == std::string::npos ? std::string() : line.substr(first);
+      current.raw += "\r\n";
     }
+    current.raw += raw;
     // Only hex data is continued over lines; a string value ends with its quote.
     const bool more =
-        !line.empty() && line.back() == '\\' && (current + line).find("=hex") != std::string::npos;
+        !line.empty() && line.back() == '\\' && (current.content + line).find("=hex") != std::string::npos;
     if (more) {
       line.pop_back();
-      current += line;
+      current.content += line;
       continuing = true;
       continue;
     }
-    current += line;
-    lines.push_back(current);
-    current.clear();
+    current.content += line;
+    lines.push_back(std::move(current));
+    current = {};
     continuing = false;
   }
-  if (!current.empty()) {
-    lines.push_back(current);
+  if (continuing) {
+    // Hex data continued past the end of the file: its last backslash would
+    // join whatever line a write puts after it, so it is dropped.
+    const std::size_t slash = current.raw.find_last_of('\\');
+    current.raw.erase(slash);
+    lines.push_back(std::move(current));
   }
   return lines;
 }
@@ -212,6 +234,81 @@ void appendHex(std::string &out, const std::vector<uint8_t> &data) {
   }
 }
 
+std::string valueLine(const std::string &name, const Value &value) {
+  std::string out;
+  if (name.empty()) {
+    out += '@';
+  } else {
+    out += '"';
+    escapeInto(out, name);
+    out += '"';
+  }
+  out += '=';
+  const auto &d = value.data;
+  // A quoted string cannot hold a line end or a zero; such values keep their bytes as hex.
+  const bool plainString = value.type == kString && !d.empty() && d.back() == 0 &&
+                           std::find_if(d.begin(), d.end() - 1, [](uint8_t b) {
+                             return b == 0 || b == '\r' || b == '\n';
+                           }) == d.end() - 1;
+  if (plainString) {
+    out += '"';
+    escapeInto(out, cp1251ToUtf8(std::string(d.begin(), d.end() - 1)));
+    out += '"';
+  } else if (value.type == kDword && d.size() == 4) {
+    char buf[16];
+    std::snprintf(
+        buf, sizeof buf, "dword:%08x",
+        static_cast<unsigned>(d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<uint32_t>(d[3]) << 24)));
+    out += buf;
+  } else {
+    if (value.type == kBinary) {
+      out += "hex:";
+    } else {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, "hex(%x):", value.type);
+      out += buf;
+    }
+    appendHex(out, d);
+  }
+  return out;
+}
+
+bool isSignature(const std::string &content) {
+  return content == "REGEDIT4" || content.rfind("Windows Registry Editor", 0) == 0;
+}
+
+bool isBlank(const Item &item) {
+  return item.kind == Item::Kind::Other && item.text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+Item parseItem(const LogicalLine &line) {
+  Item item;
+  item.text = line.raw;
+  const std::string &content = line.content;
+  if (content.empty() || content[0] == ';') {
+    return item;
+  }
+  std::string name;
+  std::size_t pos = 0;
+  if (content[0] == '@') {
+    pos = 1;
+  } else if (!readQuoted(content, pos, name)) {
+    return item;
+  }
+  if (pos >= content.size() || content[pos] != '=') {
+    return item;
+  }
+  Value value;
+  bool deletion = false;
+  if (!parseData(content, pos + 1, value, deletion)) {
+    return item;
+  }
+  item.kind = deletion ? Item::Kind::Deletion : Item::Kind::Value;
+  item.name = std::move(name);
+  item.value = std::move(value);
+  return item;
+}
+
 } // namespace
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
@@ -228,120 +325,167 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 
 Document parse(std::string_view bytes) {
   Document doc;
-  Section *current = nullptr;
-  bool skipping = false;
-  for (const std::string &line : logicalLines(decode(bytes))) {
-    if (line.empty() || line[0] == ';' || line == "REGEDIT4" ||
-        line.rfind("Windows Registry Editor", 0) == 0) {
+  doc.sections.emplace_back(); // the lines before the first header
+  doc.sections.back().understood = false;
+  bool signatureSeen = false;
+  for (const LogicalLine &line : logicalLines(decode(bytes))) {
+    const std::string &content = line.content;
+    Section &current = doc.sections.back();
+    if (!signatureSeen && doc.sections.size() == 1 && isSignature(content)) {
+      signatureSeen = true; // written anew at the top
       continue;
     }
-    if (line[0] == '[') {
-      const std::size_t close = line.rfind(']');
-      if (close == std::string::npos) {
-        skipping = true;
-        continue;
+    if (!content.empty() && content[0] == '[') {
+      const std::size_t close = content.rfind(']');
+      Section section;
+      section.header = line.raw;
+      if (close == std::string::npos || (close > 1 && content[1] == '-')) {
+        section.understood = false; // its lines are kept, not read
+      } else {
+        section.path = content.substr(1, close - 1);
       }
-      std::string path = line.substr(1, close - 1);
-      if (!path.empty() && path[0] == '-') {
-        skipping = true;
-        current = nullptr;
-        continue;
-      }
-      skipping = false;
-      current = nullptr;
-      for (auto &s : doc.sections) {
-        if (equalsIgnoreCase(s.path, path)) {
-          current = &s;
-        }
-      }
-      if (!current) {
-        doc.sections.push_back(Section{path, {}});
-        current = &doc.sections.back();
-      }
+      doc.sections.push_back(std::move(section));
       continue;
     }
-    if (skipping || !current) {
-      continue;
-    }
-    std::string name;
-    std::size_t pos = 0;
-    if (line[0] == '@') {
-      pos = 1;
-    } else if (!readQuoted(line, pos, name)) {
-      continue;
-    }
-    if (pos >= line.size() || line[pos] != '=') {
-      continue;
-    }
-    Value value;
-    bool deletion = false;
-    if (!parseData(line, pos + 1, value, deletion)) {
-      continue;
-    }
-    auto &values = current->values;
-    auto it = values.begin();
-    for (; it != values.end(); ++it) {
-      if (equalsIgnoreCase(it->name, name)) {
-        break;
-      }
-    }
-    if (deletion) {
-      if (it != values.end()) {
-        values.erase(it);
-      }
-    } else if (it != values.end()) {
-      it->value = std::move(value);
+    Item item;
+    if (current.understood) {
+      item = parseItem(line);
     } else {
-      values.push_back(NamedValue{name, std::move(value)});
+      item.text = line.raw;
     }
+    current.items.push_back(std::move(item));
   }
   return doc;
 }
 
 std::string serialize(const Document &doc) {
   std::string out = "Windows Registry Editor Version 5.00\r\n";
-  for (const auto &section : doc.sections) {
-    out += "\r\n[";
-    out += section.path;
-    out += "]\r\n";
-    for (const auto &nv : section.values) {
-      if (nv.name.empty()) {
-        out += '@';
-      } else {
-        out += '"';
-        escapeInto(out, nv.name);
-        out += '"';
-      }
-      out += '=';
-      const auto &d = nv.value.data;
-      // A quoted string cannot hold a line end or a zero; such values keep their bytes as hex.
-      const bool plainString = nv.value.type == kString && !d.empty() && d.back() == 0 &&
-                               std::find_if(d.begin(), d.end() - 1, [](uint8_t b) {
-                                 return b == 0 || b == '\r' || b == '\n';
-                               }) == d.end() - 1;
-      if (plainString) {
-        out += '"';
-        escapeInto(out, cp1251ToUtf8(std::string(d.begin(), d.end() - 1)));
-        out += '"';
-      } else if (nv.value.type == kDword && d.size() == 4) {
-        char buf[16];
-        std::snprintf(
-            buf, sizeof buf, "dword:%08x",
-            static_cast<unsigned>(d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<uint32_t>(d[3]) << 24)));
-        out += buf;
-      } else {
-        if (nv.value.type == kBinary) {
-          out += "hex:";
-        } else {
-          char buf[24];
-          std::snprintf(buf, sizeof buf, "hex(%x):", nv.value.type);
-          out += buf;
-        }
-        appendHex(out, d);
-      }
+  for (std::size_t i = 0; i < doc.sections.size(); ++i) {
+    const Section &section = doc.sections[i];
+    if (i > 0) {
+      out += section.header.empty() ? "[" + section.path + "]" : section.header;
+      out += "\r\n";
+    }
+    for (const Item &item : section.items) {
+      out += item.changed ? valueLine(item.name, item.value) : item.text;
       out += "\r\n";
     }
   }
+  return out;
+}
+
+namespace {
+
+template <class Doc, class Visit> void eachItemOf(Doc &doc, std::string_view path, Visit visit) {
+  for (auto &section : doc.sections) {
+    if (section.understood && equalsIgnoreCase(section.path, path)) {
+      for (auto &item : section.items) {
+        visit(item);
+      }
+    }
+  }
+}
+
+// The item that decides the value: the last value or deletion line of that name.
+template <class Doc> auto effectiveItem(Doc &doc, std::string_view path, std::string_view name) {
+  decltype(&doc.sections.front().items.front()) found = nullptr;
+  eachItemOf(doc, path, [&](auto &item) {
+    if (item.kind != Item::Kind::Other && equalsIgnoreCase(item.name, name)) {
+      found = &item;
+    }
+  });
+  return found;
+}
+
+} // namespace
+
+const Value *Document::find(std::string_view path, std::string_view name) const {
+  const Item *item = effectiveItem(*this, path, name);
+  return item && item->kind == Item::Kind::Value ? &item->value : nullptr;
+}
+
+bool Document::hasKey(std::string_view path) const {
+  for (const auto &s : sections) {
+    if (!s.understood) {
+      continue;
+    }
+    if (equalsIgnoreCase(s.path, path)) {
+      return true;
+    }
+    // A parent of a listed key exists even when it has no section of its own.
+    if (s.path.size() > path.size() && s.path[path.size()] == '\\' &&
+        equalsIgnoreCase(std::string_view(s.path).substr(0, path.size()), path)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Document::addKey(std::string_view path) {
+  for (const auto &s : sections) {
+    if (s.understood && equalsIgnoreCase(s.path, path)) {
+      return;
+    }
+  }
+  if (sections.empty()) {
+    sections.emplace_back();
+    sections.back().understood = false;
+  }
+  // A blank line before the new header, unless one is there already.
+  Section &last = sections.back();
+  if (last.items.empty() || !isBlank(last.items.back())) {
+    last.items.emplace_back();
+  }
+  Section section;
+  section.path = std::string(path);
+  sections.push_back(std::move(section));
+}
+
+void Document::set(std::string_view path, std::string_view name, const Value &value) {
+  if (Item *item = effectiveItem(*this, path, name); item && item->kind == Item::Kind::Value) {
+    item->value = value;
+    item->changed = true;
+    return;
+  }
+  addKey(path);
+  Section *target = nullptr;
+  for (auto &s : sections) {
+    if (s.understood && equalsIgnoreCase(s.path, path)) {
+      target = &s;
+    }
+  }
+  // After the section's last line that is not blank, so that the blank
+  // line before the next header stays before it.
+  auto at = target->items.end();
+  while (at != target->items.begin() && isBlank(*(at - 1))) {
+    --at;
+  }
+  Item item;
+  item.kind = Item::Kind::Value;
+  item.name = std::string(name);
+  item.value = value;
+  item.changed = true;
+  target->items.insert(at, std::move(item));
+}
+
+std::vector<std::pair<std::string, Value>> Document::values(std::string_view path) const {
+  std::vector<std::pair<std::string, Value>> out;
+  eachItemOf(*this, path, [&](const Item &item) {
+    if (item.kind == Item::Kind::Other) {
+      return;
+    }
+    auto it = std::find_if(out.begin(), out.end(),
+                           [&](const auto &nv) { return equalsIgnoreCase(nv.first, item.name); });
+    if (item.kind == Item::Kind::Deletion) {
+      if (it != out.end()) {
+        out.erase(it);
+      }
+    } else if (it != out.end()) {
+      it->second = item.value;
+    } else {
+      out.emplace_back(item.name, item.value);
+    }
+  });
   return out;
 }
 

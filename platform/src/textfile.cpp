@@ -1,11 +1,10 @@
 #include "platform/textfile.h"
 
 #include "platform/codepage.h"
+#include "platform/readfile.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -123,15 +122,11 @@ std::vector<std::string> splitLines(std::string_view text) {
 }
 
 std::optional<std::vector<std::string>> readTextLines(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const FileRead file = readWholeFile(path);
+  if (!file) {
     return std::nullopt;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return splitLines(cp1251ToUtf8(bytes));
+  return splitLines(cp1251ToUtf8(file.bytes));
 }
 
 } // namespace platform

@@ -20,8 +20,15 @@ TEST(DirClean, RemovesOnlyRegularFilesOfTheDirectoryItself) {
   EXPECT_EQ(platform::removeRegularFiles(dir.path()), 3);
   EXPECT_TRUE(std::filesystem::exists(dir / "sub" / "kept"));
   EXPECT_TRUE(std::filesystem::exists(outside / "target"));
-  EXPECT_EQ(platform::removeRegularFiles(dir / "missing"), 0);
-  EXPECT_EQ(platform::removeRegularFiles(""), 0);
+  std::string error;
+  EXPECT_EQ(platform::removeRegularFiles(dir / "missing", &error), 0);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(platform::removeRegularFiles("", &error), 0);
+  EXPECT_EQ(error, "");
+  // Something that is no directory is told, not thrown.
+  writeBytes(dir / "plain", "x");
+  EXPECT_EQ(platform::removeRegularFiles(dir / "plain", &error), 0);
+  EXPECT_NE(error.find("plain"), std::string::npos);
 }
 
 TEST(Tick, IsMonotonicMilliseconds) {

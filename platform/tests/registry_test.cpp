@@ -3,9 +3,13 @@
 #include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace reg = platform::registry;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -140,6 +144,90 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
       EXPECT_EQ(key->queryDword("V" + std::to_string(t) + "_" + std::to_string(i)), static_cast<uint32_t>(i));
     }
   }
+}
+
+// A hive edited by hand or exported elsewhere: a write changes the values it
+// sets and keeps every other line where and as it stood.
+TEST_F(RegistryTest, AWriteKeepsCommentsAndLinesItDoesNotUnderstand) {
+  const std::string before = "Windows Registry Editor Version 5.00\r\n"
+                             "; station key, edited by hand\r\n"
+                             "\r\n"
+                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zuvuv]\r\n"
+                             "; polling period, ms\r\n"
+                             "\"LoopDelay\"=dword:000001f4\r\n"
+                             "\"Bad\"=dword:zz\r\n"
+                             "garbage line   \r\n"
+                             "\"Blob\"=hex:01,02,\\\r\n"
+                             "  03\r\n"
+                             "\r\n"
+                             "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Old]\r\n"
+                             "\"X\"=dword:00000001\r\n"
+                             "[broken\r\n"
+                             "\"After\"=dword:1\r\n";
+  writeHive(before);
+  auto key = reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv");
+  ASSERT_NE(key, nullptr);
+  ASSERT_TRUE(key->setDword("LoopDelay", 1000));
+  ASSERT_TRUE(key->setString("Added", "новое"));
+  EXPECT_EQ(readBytes(dir / "HKEY_LOCAL_MACHINE.reg"), "Windows Registry Editor Version 5.00\r\n"
+                                                       "; station key, edited by hand\r\n"
+                                                       "\r\n"
+                                                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zuvuv]\r\n"
+                                                       "; polling period, ms\r\n"
+                                                       "\"LoopDelay\"=dword:000003e8\r\n"
+                                                       "\"Bad\"=dword:zz\r\n"
+                                                       "garbage line   \r\n"
+                                                       "\"Blob\"=hex:01,02,\\\r\n"
+                                                       "  03\r\n"
+                                                       "\"Added\"=\"новое\"\r\n"
+                                                       "\r\n"
+                                                       "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Old]\r\n"
+                                                       "\"X\"=dword:00000001\r\n"
+                                                       "[broken\r\n"
+                                                       "\"After\"=dword:1\r\n");
+  EXPECT_EQ(key->queryDword("LoopDelay"), 1000u);
+  EXPECT_EQ(key->query("Blob", 16)->data, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Old"), nullptr);
+
+  // A key set twice (a later section wins): the line that decides is changed.
+  writeHive("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"V\"=dword:00000001\r\n"
+            "\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"V\"=dword:00000002\r\n");
+  auto k = reg::Key::open(reg::Hive::LocalMachine, "K");
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->queryDword("V"), 2u);
+  ASSERT_TRUE(k->setDword("V", 3));
+  EXPECT_EQ(k->queryDword("V"), 3u);
+  EXPECT_NE(readBytes(dir / "HKEY_LOCAL_MACHINE.reg").find("\"V\"=dword:00000001\r\n"), std::string::npos);
+}
+
+// A hive that exists but cannot be read is no missing hive: nothing may be
+// written over it, least of all a file with the one key asked for.
+TEST_F(RegistryTest, AnUnreadableHiveIsNeverWrittenOver) {
+  const std::string hive =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zuvuv]\r\n"
+      "\"LoopDelay\"=dword:000001f4\r\n";
+  writeHive(hive);
+  const fs::path file = dir / "HKEY_LOCAL_MACHINE.reg";
+  ::chmod(dir.path().c_str(), 0777); // the directory itself stays writable
+  ::chmod(file.c_str(), 0);
+  // Root reads any file: the check runs as another user then.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      _exit(90);
+    }
+    int failures = 0;
+    failures += reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv") != nullptr;
+    failures += reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv", true) != nullptr;
+    failures += reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Other", true) != nullptr;
+    _exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "an unreadable hive was taken for a missing one";
+  ::chmod(file.c_str(), 0644);
+  EXPECT_EQ(readBytes(file), hive);
 }
 
 TEST_F(RegistryTest, BrokenLinesAreSkippedNotFatal) {

@@ -1,8 +1,13 @@
 // ZufProcessor. "BASE KIND" makes a telegram in the step dialog, "KN4Heads"
 // edits the KN-4 header texts; "--batch BASE KIND [--archive]" makes a
+<<<<<<< HEAD
 // telegram without a window and prints it; "--accept-all BASE KIND" is the
 // station's "BASE KIND" run as an operator accepting every step would do it:
 // made, archived next to the flight, printed, and no window left waiting.
+=======
+// telegram without a window and prints it ("BUFR": the sounding's BUFR report).
+#include "app/bufr_batch.h"
+>>>>>>> lead
 #include "app/processor_command_line.h"
 #include "app/processor_entry.h"
 #include "telegrams/batch.h"
@@ -20,6 +25,9 @@ int main(int argc, char **argv) {
     if (!request) {
       std::cerr << zuf::batchUsage(program);
       return zuf::kBatchUsage;
+    }
+    if (request->kind == zuf::kBufrKind) {
+      return zuf::runBufrBatch(*request, std::cout, std::cerr);
     }
     auto kinds = zuf::standardTelegramKinds();
     zuf::registerPlainCreators(kinds);

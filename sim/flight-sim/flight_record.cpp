@@ -107,7 +107,10 @@ std::string defaultBase(std::time_t launch) {
 flightmodel::FlightSettings flightSettings(const SimOptions &options) {
   flightmodel::FlightSettings s;
   s.atmosphere = options.atmosphere;
+  s.sounding = options.sounding;
   s.stationHeight = options.altitude;
+  // The station counts longitude positive to the west.
+  s.site = flightmodel::LaunchSite{options.launch, double(options.latitude), -double(options.longitude)};
   s.ascentRate = options.ascent;
   s.burstHeight = options.burst;
   s.descentRate = options.descent;
@@ -115,7 +118,9 @@ flightmodel::FlightSettings flightSettings(const SimOptions &options) {
   if (!s.groundWind) {
     // The operator reports the ground wind in whole degrees and m/s; the
     // model's wind at the ground is made to match what the file says.
-    flightmodel::Wind w = flightmodel::Atmosphere(s.atmosphere, s.stationHeight).wind(s.stationHeight);
+    const flightmodel::Atmosphere air = s.sounding ? flightmodel::Atmosphere(*s.sounding)
+                                                   : flightmodel::Atmosphere(s.atmosphere, s.stationHeight);
+    flightmodel::Wind w = air.wind(s.stationHeight);
     s.groundWind = flightmodel::Wind{std::fmod(typed(w.direction, 1), 360.0), typed(w.speed, 1)};
   }
   return s;
@@ -218,7 +223,7 @@ FlightRecord simulateRecord(const SimOptions &options) {
       continue;
     }
     auto measured = [&](CorrelatedNoise &temperatureNoise, CorrelatedNoise &humidityNoise) {
-      double t = s.temperature + (options.noise ? temperatureNoise.next(step) : 0.0);
+      double t = s.sensorTemperature + (options.noise ? temperatureNoise.next(step) : 0.0);
       double u = std::clamp(s.humidity + (options.noise ? humidityNoise.next(step) : 0.0), 0.0, 100.0);
       return std::pair{t, u};
     };

@@ -106,6 +106,27 @@ std::string baseName(const std::string &text) {
   return text;
 }
 
+// A built-in atmosphere by its name, or else a sounding file.
+void atmosphere(SimOptions &o, const std::string &v) {
+  if (auto kind = flightmodel::parseAtmosphereKind(v)) {
+    o.atmosphere = *kind;
+    o.sounding.reset();
+    return;
+  }
+  const std::string names(flightmodel::atmosphereNames());
+  if (v.empty())
+    throw BadOption{"--atmosphere needs " + names + " or a sounding file"};
+  try {
+    o.sounding =
+        std::make_shared<const flightmodel::ObservedSounding>(flightmodel::ObservedSounding::load(v));
+  } catch (const std::invalid_argument &e) {
+    throw BadOption{"--atmosphere: " + std::string(e.what())};
+  } catch (const std::exception &) {
+    throw BadOption{"--atmosphere must be " + names + ", or a readable sounding file, not \"" + v + "\""};
+  }
+  o.atmosphere = flightmodel::AtmosphereKind::Observed;
+}
+
 using Setter = std::function<void(SimOptions &, const std::string &)>;
 
 const std::map<std::string, Setter> &valueOptions() {
@@ -118,13 +139,7 @@ const std::map<std::string, Setter> &valueOptions() {
        }},
       {"--base", [](SimOptions &o, const std::string &v) { o.base = baseName(v); }},
       {"--launch", [](SimOptions &o, const std::string &v) { o.launch = launchTime(v); }},
-      {"--atmosphere",
-       [](SimOptions &o, const std::string &v) {
-         auto kind = flightmodel::parseAtmosphereKind(v);
-         if (!kind)
-           throw BadOption{"--atmosphere must be isa or midlatitude, not \"" + v + "\""};
-         o.atmosphere = *kind;
-       }},
+      {"--atmosphere", [](SimOptions &o, const std::string &v) { atmosphere(o, v); }},
       {"--step", [](SimOptions &o, const std::string &v) { o.step = int(integer("--step", v, 1, 3600)); }},
       {"--ascent", [](SimOptions &o, const std::string &v) { o.ascent = number("--ascent", v, 0.5, 50); }},
       {"--burst", [](SimOptions &o, const std::string &v) { o.burst = number("--burst", v, 1, 60000); }},
@@ -175,6 +190,7 @@ ParseResult parseOptions(const std::vector<std::string> &args, std::time_t now) 
   ParseResult result;
   SimOptions o;
   o.launch = now - now % 60;
+  bool altitudeGiven = false;
   try {
     for (std::size_t i = 0; i < args.size(); ++i) {
       const std::string &arg = args[i];
@@ -201,11 +217,23 @@ ParseResult parseOptions(const std::vector<std::string> &args, std::time_t now) 
           value = args[++i];
         }
         opt->second(o, *value);
+        altitudeGiven = altitudeGiven || name == "--alt";
       } else if (arg.rfind("-", 0) == 0) {
         throw BadOption{"unknown option " + name};
       } else {
         throw BadOption{"unexpected argument \"" + arg + "\""};
       }
+    }
+    if (o.sounding) {
+      // The sounding's first level is the station.
+      const double height = std::round(o.sounding->stationHeight());
+      if (altitudeGiven && o.altitude != height)
+        throw BadOption{"--alt must be the sounding's station height (" + shortNumber(height) +
+                        " m) or left out"};
+      if (height < -500 || height > 9000)
+        throw BadOption{"--atmosphere: the sounding's station height " + shortNumber(height) +
+                        " m lies outside -500 to 9000"};
+      o.altitude = int(height);
     }
     if (!(o.burst > o.altitude))
       throw BadOption{"--burst must lie above the station height (--alt)"};
@@ -225,7 +253,10 @@ BASE.info (and BASE.tu2 or BASE.tu1), CRLF text, rows every --step seconds.
   --out DIR                 directory for the files (created if missing; default .)
   --base NAME               file base (default: launch time as %Y%m%d-%H%M, local time)
   --launch "YYYY-MM-DD HH:MM"  launch time, UTC (default: now)
-  --atmosphere isa|midlatitude  (default isa)
+  --atmosphere KIND|FILE    isa, isa-dry, midlatitude, polar-winter, jet, tropical
+                            (default isa), or a sounding as a text list (PRES HGHT
+                            TEMP DWPT ... columns); its first level with a
+                            temperature is the station, --alt may be left out
   --step SECONDS            recording period, 1..3600 (default 10)
   --ascent M/S              ascent rate (default 5)
   --burst M                 burst height above sea level (default 32000)
@@ -244,6 +275,8 @@ BASE.info (and BASE.tu2 or BASE.tu1), CRLF text, rows every --step seconds.
   --dropouts                telemetry gaps (999.9) and radar gaps (frozen coordinates)
   --seed N                  seed for --noise and --dropouts (default 1)
   --truth FILE.csv          also write the noise-free truth at every row
+By day the sun heats the temperature sensor, as it heats a real sonde's: the
+records hold what the sensor reads, the truth the air temperature.
 Exit codes: 0 written, 1 a file could not be written, 2 bad options.
 )";
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The command line of flight-sim.
 #include "flightmodel/atmosphere.h"
+#include "flightmodel/observed_sounding.h"
 
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@ struct SimOptions {
   std::string base;       // file base; empty: the launch time as the station names it
   std::time_t launch = 0; // UTC, whole minutes
   flightmodel::AtmosphereKind atmosphere = flightmodel::AtmosphereKind::Isa;
+  // An observed sounding given as --atmosphere FILE; its first level with a
+  // temperature is the station (altitude and ground pressure).
+  std::shared_ptr<const flightmodel::ObservedSounding> sounding;
   int step = 10;        // s between rows, the station's recording period
   double ascent = 5;    // m/s
   double burst = 32000; // m above sea level

@@ -33,12 +33,14 @@ std::string telemetryText(const std::vector<TelemetryRow> &rows) {
 
 std::string truthText(const std::vector<flightmodel::SondeState> &truth) {
   std::string text = "time_s,height_m,pressure_hPa,temperature_C,humidity_pct,wind_direction_deg,"
-                     "wind_speed_ms,east_m,north_m,slant_range_m,azimuth_rad,elevation_rad\n";
-  char line[256];
+                     "wind_speed_ms,east_m,north_m,slant_range_m,azimuth_rad,elevation_rad,sun_elevation_deg,"
+                     "sensor_temperature_C\n";
+  char line[320];
   for (const flightmodel::SondeState &s : truth) {
-    std::snprintf(line, sizeof line, "%.0f,%.3f,%.4f,%.3f,%.3f,%.2f,%.3f,%.3f,%.3f,%.3f,%.7f,%.7f\n", s.time,
-                  s.height, s.pressure, s.temperature, s.humidity, s.wind.direction, s.wind.speed, s.east,
-                  s.north, s.radar.slantRange, s.radar.azimuth, s.radar.elevation);
+    std::snprintf(
+        line, sizeof line, "%.0f,%.3f,%.4f,%.3f,%.3f,%.2f,%.3f,%.3f,%.3f,%.3f,%.7f,%.7f,%.3f,%.3f\n", s.time,
+        s.height, s.pressure, s.temperature, s.humidity, s.wind.direction, s.wind.speed, s.east, s.north,
+        s.radar.slantRange, s.radar.azimuth, s.radar.elevation, s.sunElevation, s.sensorTemperature);
     text += line;
   }
   return text;

@@ -1,5 +1,6 @@
 #include "server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -146,7 +147,8 @@ int serve(const ServerSimOptions &options, const std::atomic<bool> &stop, int wa
     }
     if (client >= 0 && seconds() >= nextFrame) {
       push(source.next(seconds()));
-      nextFrame += period;
+      // After a stall (a stopped process) the pace resumes instead of a burst.
+      nextFrame = std::max(nextFrame + period, seconds());
     }
   }
   if (client >= 0) {

@@ -1,14 +1,19 @@
-// teletype-server --spool DIR [--refuse]
+// teletype-server --spool DIR [--refuse] [--stall MS]
 // Accepts "AddTask" transactions (title, port, rate flag, lines, CP1251, each
 // line ended by CRLF) and writes each to DIR/task-NNNN.txt exactly as received.
+// --stall MS plays a slow server: when the first client knocks, it waits MS
+// before it serves anybody.
 #include "platform/dde.h"
+#include "task_spool.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -18,7 +23,7 @@ void onSignal(int) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: teletype-server --spool DIR [--refuse]\n");
+  std::fprintf(stderr, "usage: teletype-server --spool DIR [--refuse] [--stall MS]\n");
   return 2;
 }
 
@@ -27,11 +32,19 @@ int usage() {
 int main(int argc, char **argv) {
   std::filesystem::path spool;
   bool refuse = false;
+  int stallMs = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--spool") == 0 && i + 1 < argc) {
       spool = argv[++i];
     } else if (std::strcmp(argv[i], "--refuse") == 0) {
       refuse = true;
+    } else if (std::strcmp(argv[i], "--stall") == 0 && i + 1 < argc) {
+      char *end = nullptr;
+      const long v = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || v < 0 || v > 600000) {
+        return usage();
+      }
+      stallMs = static_cast<int>(v);
     } else {
       return usage();
     }
@@ -58,33 +71,14 @@ int main(int argc, char **argv) {
               platform::dde::linkPath("TeletypePrintManager", "SendTaskConversation").c_str());
   std::fflush(stdout);
 
-  int next = 1;
-  const auto handler = [&](const std::string &bytes) {
-    if (refuse || bytes.rfind("AddTask\r\n", 0) != 0) {
-      return false;
+  teletype::TaskSpool tasks(spool, refuse);
+  const auto handler = [&](const std::string &bytes) { return tasks.handle(bytes); };
+  while (!stopRequested && stallMs > 0) {
+    if (server.clientWaiting(200)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
+      stallMs = 0;
     }
-    std::string text = bytes;
-    if (!text.empty() && text.back() == '\0') {
-      text.pop_back();
-    }
-    char name[32];
-    std::snprintf(name, sizeof name, "task-%04d.txt", next);
-    const auto tmp = spool / (std::string(name) + ".part");
-    {
-      std::ofstream out(tmp, std::ios::binary);
-      out << text;
-      if (!out.flush()) {
-        return false;
-      }
-    }
-    // A finished task appears at once and whole.
-    std::filesystem::rename(tmp, spool / name, ec);
-    if (ec) {
-      return false;
-    }
-    ++next;
-    return true;
-  };
+  }
   while (!stopRequested) {
     server.poll(handler, 200);
   }

@@ -1,6 +1,7 @@
 #include "exit_signals.h"
 
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,8 +12,11 @@ namespace {
 int pipeFds[2] = {-1, -1};
 
 void onSignal(int) {
+  // The interrupted code may be about to read errno; a full pipe would set it.
+  const int savedErrno = errno;
   const char b = 1;
   [[maybe_unused]] const ssize_t n = ::write(pipeFds[1], &b, 1);
+  errno = savedErrno;
 }
 
 } // namespace

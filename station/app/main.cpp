@@ -49,7 +49,7 @@ int main(int argc, char **argv) {
   platform::pinNumericAndTimeLocale();
   QApplication::setApplicationName("orlend");
   station::QtPrompt qtPrompt;
-  platform::UnattendedPrompt unattended;
+  station::UnattendedQtPrompt unattended;
   platform::Prompt &prompt = options.unattended ? static_cast<platform::Prompt &>(unattended) : qtPrompt;
 
   station::COrlendApp app(options, prompt);

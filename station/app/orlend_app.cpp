@@ -6,18 +6,25 @@
 #include "platform/dirclean.h"
 #include "station/archive_dirs.h"
 #include "station/operator_protocol.h"
+#include "station/radar_server_link.h"
 #include "station/sonde_catalogue.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
 #include "station/wizard_script.h"
 #include "station/work_log.h"
+#include "station_flight_recording.h"
+#include "parameter_wnd.h"
 #include "station_images.h"
+#include "telegr_graph_wnd.h"
+#include "transr_graph_wnd.h"
 #include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -62,7 +69,11 @@ int COrlendApp::initInstance() {
                                                                 wizardScript_.get()});
   if (!config_->CmdProcessorName.empty()) {
     // The scratch directory's files are removed directly, never through a shell.
-    platform::removeRegularFiles(config_->TempFileDir);
+    std::string error;
+    platform::removeRegularFiles(config_->TempFileDir, &error);
+    if (!error.empty()) {
+      log_->writef("*Scratch directory not emptied: %s", error.c_str());
+    }
   }
   images_ = std::make_unique<StationImages>();
   images_->load();
@@ -82,6 +93,16 @@ int COrlendApp::initInstance() {
   frame_ = std::make_unique<CMainFrame>(*images_, screenRect.height(), *services_, events_.get());
   frame_->centreOn(screenRect);
   if (CComplexWnd *panel = frame_->complexWnd()) {
+    recording_ = std::make_unique<StationFlightRecording>(*services_, frame_.get(), options_.unattended);
+    if (RadarServerLink *link = panel->radarServerLink()) {
+      // The recording tick ages what the link last received on channel 1.
+      recording_->recorder().setServerAges(&link->ages());
+      // A panel whose server never answered goes, and its link with it.
+      QObject::connect(panel, &CComplexWnd::creationFailed, qApp,
+                       [this] { recording_->recorder().setServerAges(nullptr); });
+    }
+    panel->setFlightRecording(recording_.get());
+    connectTelegramPanel();
     // Queued: the exit is confirmed inside the panel's own click handler.
     QObject::connect(
         panel, &CComplexWnd::exitRequested, qApp, [this] { requestExit(); }, Qt::QueuedConnection);
@@ -98,17 +119,44 @@ int COrlendApp::initInstance() {
   return -1;
 }
 
+void COrlendApp::connectTelegramPanel() {
+  CParameterWnd *screen = frame_->parameterWnd();
+  if (!screen) {
+    return;
+  }
+  CTelegrGraphWnd *telegrams = screen->telegrGraph();
+  TelegramHandOff &handOff = recording_->handOff();
+  telegrams->setHandOff([&handOff](const std::string &kind) { handOff.handOff(kind); });
+  QPointer<CTelegrGraphWnd> panel(telegrams);
+  handOff.setPanel([panel](const std::vector<int> &ids, bool enabled) {
+    for (int id : ids) {
+      if (QPushButton *b = panel ? panel->button(id) : nullptr) {
+        b->setEnabled(enabled);
+      }
+    }
+  });
+  QPointer<CTransrGraphWnd> transceiver(screen->transrGraph());
+  recording_->setZoneBox([transceiver] {
+    if (transceiver) {
+      transceiver->syncZone();
+    }
+  });
+}
+
 void COrlendApp::requestExit() {
   if (frame_) {
     frame_->allowClose();
     frame_->close();
     frame_.reset();
   }
+  recording_.reset();
   QCoreApplication::quit();
 }
 
 void COrlendApp::exitInstance() {
+  // The panel goes first: it stops the recording timer that feeds the recorder.
   frame_.reset();
+  recording_.reset();
   if (loop_) {
     loop_->stop();
   }

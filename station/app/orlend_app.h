@@ -22,6 +22,7 @@ class StationImages;
 class OperatorProtocol;
 class AcquisitionEvents;
 class WizardScript;
+class StationFlightRecording;
 struct StationServices;
 
 struct RunOptions {
@@ -51,11 +52,15 @@ public:
   telemetry::AcquisitionLoop &loop() { return *loop_; }
   AcquisitionEvents &acquisitionEvents() { return *events_; }
   StationServices &services() { return *services_; }
+  StationFlightRecording *flightRecording() { return recording_.get(); }
 
   // The orderly exit: closes the frame and leaves the event loop.
   void requestExit();
 
 private:
+  // The telegram tab's buttons hand the flight off; the recorder switches
+  // them and ticks the transceiver panel's automatic zone box.
+  void connectTelegramPanel();
   RunOptions options_;
   platform::Prompt &prompt_;
   std::unique_ptr<WorkLog> log_;
@@ -70,6 +75,7 @@ private:
   std::unique_ptr<StationServices> services_;
   std::unique_ptr<StationImages> images_;
   std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<StationFlightRecording> recording_;
   std::string archiveYear_;
   std::string archiveMonth_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The acquisition loop's news as Qt signals. The loop calls these on its own
 // thread; receivers in the user-interface thread get them queued, so no
-// window is touched from the loop's thread.
+// window is touched from the loop's thread. Connect with a receiver object
+// (or Qt::QueuedConnection): a bare lambda would run on the loop's thread.
 #include "telemetry/acquisition_observer.h"
 
 #include <QObject>

@@ -1,19 +1,27 @@
 #include "complex_wnd.h"
 
 #include "acquisition_events.h"
+#include "mode_dlg.h"
 #include "platform/prompt.h"
+#include "settings_sheet.h"
 #include "station/operator_protocol.h"
+#include "station/radar_server_link.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
 #include "station_images.h"
 #include "station_wizards.h"
+#include "status_dlg.h"
 #include "tabbed_text.h"
+#include "telemetry/serial_link.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 
 namespace station {
 
@@ -49,26 +57,77 @@ CComplexWnd::~CComplexWnd() {
   stopRadarServerLink();
 }
 
-bool CComplexWnd::create() {
-  if (!startRadarServerLink()) {
-    return false;
+void CComplexWnd::create() {
+  if (startRadarServerLink()) {
+    finishCreate();
+  } else {
+    // Shown once the radar server has answered.
+    hide();
   }
+}
+
+void CComplexWnd::finishCreate() {
   s_.protocol.create(std::filesystem::path(s_.config.ArchiveFileDir) / "Protocol.txt",
                      s_.config.StationLocation, s_.config.StationIndex);
   // A zero period would make the timer spin.
   recordingTimer_.start(static_cast<int>(std::clamp<uint32_t>(s_.config.ProtocolDelay, 10, 0x7FFFFFFF)));
-  return true;
+  created_ = true;
+  show();
 }
+
+namespace {
+
+// The station talks to its radar server on port 5050. Tests that run
+// servers side by side move it with AERO_RADAR_SERVER_PORT; it is not a
+// station setting.
+RadarServerOptions radarServerOptions() {
+  RadarServerOptions o;
+  if (const char *text = std::getenv("AERO_RADAR_SERVER_PORT")) {
+    unsigned port = 0;
+    const auto [end, ec] = std::from_chars(text, text + std::strlen(text), port);
+    if (ec == std::errc() && *end == '\0' && port > 0 && port < 65536) {
+      o.port = static_cast<uint16_t>(port);
+    }
+  }
+  return o;
+}
+
+} // namespace
 
 bool CComplexWnd::startRadarServerLink() {
-  // The radar server link (stations with an outside telemetry processor) is
-  // created and started here; without one the panel is created at once.
-  return true;
+  radarLink_ =
+      std::make_unique<RadarServerLink>(s_.config, s_.sondes, s_.state, s_.log, radarServerOptions());
+  // The link's thread only asks; the work is done here, on the panel's thread.
+  radarLink_->setNotifier([this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (radarLink_) {
+            radarLink_->dispatch();
+          }
+        },
+        Qt::QueuedConnection);
+  });
+  radarLink_->setStartedHandler([this](bool connected) {
+    if (connected) {
+      finishCreate();
+    } else {
+      emit creationFailed();
+    }
+  });
+  return radarLink_->start() == RadarServerLink::StartOutcome::Ready;
 }
 
-void CComplexWnd::stopRadarServerLink() {}
+void CComplexWnd::stopRadarServerLink() {
+  // Ends the server and joins the link's thread before the panel goes.
+  radarLink_.reset();
+}
 
-void CComplexWnd::terminateRadarServer() {}
+void CComplexWnd::terminateRadarServer() {
+  if (radarLink_) {
+    radarLink_->terminateServer();
+  }
+}
 
 void CComplexWnd::setFlightRecording(FlightRecording *recording) {
   modes_->setFlightRecording(recording);
@@ -262,32 +321,33 @@ void CComplexWnd::closeProgram() {
   emit exitRequested();
 }
 
-namespace {
-
-void placeholder(platform::Prompt &prompt, const std::string &caption, const std::string &text) {
-  platform::PromptRequest r;
-  r.caption = caption;
-  r.text = text;
-  r.icon = platform::PromptIcon::Information;
-  prompt.ask(r);
-}
-
-} // namespace
-
-// The settings sheet, the extra control panel and the status window are
-// separate windows; until they are attached these show a plain notice.
 void CComplexWnd::openSettings() {
-  placeholder(s_.prompt, "Настройка параметров комплекса", "Страницы настройки пока недоступны.");
+  COptionsDlg sheet(s_.config, s_.prompt, window());
+  sheet.exec();
 }
 
 void CComplexWnd::openModeDialog() {
-  placeholder(s_.prompt, "Дополнительная панель управления", "Дополнительная панель пока недоступна.");
+  if (!modeDlg_) {
+    modeDlg_ = new CModeDlg(s_.link, window());
+  }
+  modeDlg_->show();
+  modeDlg_->raise();
 }
 
-void CComplexWnd::closeModeDialog() {}
+void CComplexWnd::closeModeDialog() {
+  if (modeDlg_) {
+    modeDlg_->close();
+  }
+}
 
-void CComplexWnd::openStatusDialog(const std::string &title, const std::string &condition, int) {
-  placeholder(s_.prompt, "Состояние подсистемы", title + "\n" + condition);
+void CComplexWnd::openStatusDialog(const std::string &title, const std::string &condition, int module) {
+  if (!statusDlg_) {
+    statusDlg_ = new CStatusDlg(window());
+  }
+  statusDlg_->fill(QString::fromStdString(title), QString::fromStdString(condition),
+                   s_.link.statistics(module));
+  statusDlg_->show();
+  statusDlg_->raise();
 }
 
 } // namespace station

@@ -5,6 +5,7 @@
 // and the warm-up timer (timer 2) and runs the wizards.
 #include "station/station_modes.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <map>
@@ -21,6 +22,9 @@ struct StationServices;
 class StationImages;
 class AcquisitionEvents;
 class TabbedText;
+class RadarServerLink;
+class CModeDlg;
+class CStatusDlg;
 
 class CComplexWnd : public QWidget, public ModesView {
   Q_OBJECT
@@ -31,9 +35,15 @@ public:
   ~CComplexWnd() override;
 
   // The rest of the panel's creation: the radar server link, the operator
-  // protocol and the recording timer. False when the panel may not be
-  // created (no radar server where one is needed).
-  bool create();
+  // protocol and the recording timer. Where a radar server is used the panel
+  // stays hidden until the first connection is made, then finishes and shows
+  // itself, or emits creationFailed() when the connection is given up; the
+  // event loop runs on meanwhile.
+  void create();
+  bool created() const { return created_; }
+  // The link of stations with an outside telemetry processor; null otherwise
+  // and before create().
+  RadarServerLink *radarServerLink() const { return radarLink_.get(); }
 
   StationModes &modes() { return *modes_; }
   // A control by its command id (buttons, locks, lamps) or a row text by
@@ -60,6 +70,8 @@ signals:
   void parameterTabsChanged(bool enabled);
   // The operator confirmed the exit.
   void exitRequested();
+  // No radar server could be reached: the panel must not be created.
+  void creationFailed();
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -77,6 +89,7 @@ private:
   bool startRadarServerLink();
   void stopRadarServerLink();
   void terminateRadarServer();
+  void finishCreate();
 
   void buildControls();
   void layoutControls();
@@ -95,6 +108,10 @@ private:
   std::map<int, QCheckBox *> locks_;
   QWidget *powerGroup_ = nullptr;
   QWidget *rowsGroup_ = nullptr;
+  std::unique_ptr<RadarServerLink> radarLink_;
+  bool created_ = false;
+  QPointer<CModeDlg> modeDlg_;
+  QPointer<CStatusDlg> statusDlg_;
 };
 
 } // namespace station

@@ -3,6 +3,7 @@
 #include "complex_wnd.h"
 #include "parameter_wnd.h"
 #include "station/frame_geometry.h"
+#include "station/station_clock.h"
 #include "station/station_services.h"
 #include "station/work_log.h"
 #include "telemetry/acquisition_loop.h"
@@ -19,15 +20,30 @@ CMainFrame::CMainFrame(const StationImages &images, int screenHeight, StationSer
   setFixedSize(size.width, size.height);
   const Rect p = parameterWindowRect(size.width, size.height);
   const Rect c = complexWindowRect(size.width, size.height);
-  parameter_ = new CParameterWnd(images, this);
+  const StationClock *clock = &services.clock;
+  parameter_ = new CParameterWnd(images,
+                                 DisplayContext{services.state, services.link, services.config, services.log,
+                                                [clock] { return clock->now(); }},
+                                 this);
   parameter_->setGeometry(p.x, p.y, p.width, p.height);
+  if (events) {
+    parameter_->connectAcquisition(*events);
+  }
   complex_ = new CComplexWnd(services, images, events, this);
   complex_->setGeometry(c.x, c.y, c.width, c.height);
-  if (!complex_->create()) {
-    // The right quarter stays empty; the station cannot be switched on.
-    delete complex_;
-    complex_ = nullptr;
-  }
+  // The screen's values run while the complex is on, its tabs from a passed
+  // check-up on.
+  connect(complex_, &CComplexWnd::complexPowerChanged, parameter_, &CParameterWnd::enableValues);
+  connect(complex_, &CComplexWnd::parameterTabsChanged, parameter_, &CParameterWnd::enableTabs);
+  connect(complex_, &CComplexWnd::creationFailed, this, [this] {
+    // The right quarter stays empty; the station cannot be switched on. The
+    // panel goes once its link has finished telling.
+    if (complex_) {
+      complex_->deleteLater();
+      complex_ = nullptr;
+    }
+  });
+  complex_->create();
 }
 
 CMainFrame::~CMainFrame() {
@@ -35,8 +51,12 @@ CMainFrame::~CMainFrame() {
   services_.loop.stop();
   delete parameter_;
   parameter_ = nullptr;
-  delete complex_;
+  delete complex_.data();
   complex_ = nullptr;
+}
+
+CComplexWnd *CMainFrame::complexWnd() const {
+  return complex_.data();
 }
 
 void CMainFrame::centreOn(const QRect &screen) {

@@ -1,6 +1,7 @@
 #pragma once
 // The station window: fixed size from the screen, a caption but no system
 // buttons, divided into the parameter window and the control panel.
+#include <QPointer>
 #include <QWidget>
 
 namespace station {
@@ -19,8 +20,9 @@ public:
   ~CMainFrame() override;
 
   CParameterWnd *parameterWnd() const { return parameter_; }
-  // Null when the panel could not be created (no radar server).
-  CComplexWnd *complexWnd() const { return complex_; }
+  // Null when the panel could not be created (no radar server). Where a
+  // radar server is used the panel is there but hidden until it answers.
+  CComplexWnd *complexWnd() const;
   // Lets the next close request through (the orderly exit).
   void allowClose() { closeAllowed_ = true; }
   // Centres the window on the screen whose geometry is given.
@@ -32,7 +34,7 @@ protected:
 private:
   StationServices &services_;
   CParameterWnd *parameter_ = nullptr;
-  CComplexWnd *complex_ = nullptr;
+  QPointer<CComplexWnd> complex_;
   bool closeAllowed_ = false;
 };
 

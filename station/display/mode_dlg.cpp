@@ -1,12 +1,12 @@
 #include "mode_dlg.h"
 
 #include "dialog_units.h"
+#include "qt_link_target.h"
 #include "telemetry/serial_link.h"
 
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <mutex>
 
 namespace station {
 
@@ -23,32 +23,10 @@ protected:
 
 } // namespace
 
-// Hands completions from the acquisition thread to the dialog's thread, and
-// drops them once the dialog has gone.
-class CModeDlg::Target : public telemetry::LinkCompletionTarget {
-public:
-  explicit Target(CModeDlg *dialog) : dialog_(dialog) {}
-  void post(const telemetry::LinkMessage &message) override {
-    std::lock_guard lock(mutex_);
-    if (dialog_) {
-      CModeDlg *d = dialog_;
-      QMetaObject::invokeMethod(
-          d, [d, message] { d->completed(message); }, Qt::QueuedConnection);
-    }
-  }
-  void detach() {
-    std::lock_guard lock(mutex_);
-    dialog_ = nullptr;
-  }
-
-private:
-  std::mutex mutex_;
-  CModeDlg *dialog_;
-};
-
 CModeDlg::CModeDlg(telemetry::SerialLink &link, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), link_(link),
-      target_(std::make_shared<Target>(this)) {
+      target_(
+          std::make_shared<QtLinkTarget>(this, [this](const telemetry::LinkMessage &m) { completed(m); })) {
   setWindowTitle(QString::fromUtf8("Дополнительная панель управления"));
   setModal(false);
   setFont(DialogUnits::dialogFont());

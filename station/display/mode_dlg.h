@@ -16,6 +16,8 @@ struct LinkMessage;
 
 namespace station {
 
+class QtLinkTarget;
+
 class CModeDlg : public QDialog {
   Q_OBJECT
 public:
@@ -40,9 +42,9 @@ private:
   void completed(const telemetry::LinkMessage &message);
   void mark(int id, std::initializer_list<int> cleared);
 
-  class Target;
   telemetry::SerialLink &link_;
-  std::shared_ptr<Target> target_;
+  // Completions come back on the dialog's thread, and not at all once it has gone.
+  std::shared_ptr<QtLinkTarget> target_;
   std::map<int, QAbstractButton *> buttons_;
 };
 

@@ -83,4 +83,8 @@ void QtPrompt::beep() {
   QApplication::beep();
 }
 
+void UnattendedQtPrompt::beep() {
+  QApplication::beep();
+}
+
 } // namespace station

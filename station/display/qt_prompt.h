@@ -17,4 +17,11 @@ private:
   QWidget *parent_;
 };
 
+// Unattended runs answer every question with its default, but a fault the
+// operator should hear still sounds.
+class UnattendedQtPrompt : public platform::UnattendedPrompt {
+public:
+  void beep() override;
+};
+
 } // namespace station

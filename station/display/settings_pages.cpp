@@ -159,7 +159,9 @@ CStationPropPage::CStationPropPage(StationConfig &c, platform::Prompt &prompt, Q
     : CSettingsPage(u8("Привязка"), c, prompt, parent) {
   addGroup(u8("Координаты станции"), 7, 4, 291, 88);
   addLabel(u8("Наименование станции:"), 14, 17, 96);
-  addField(1018, textField(), c.StationLocation, 112, 15, 178);
+  // The configuration reads at most 127 characters back; a longer name would
+  // be lost at the next start.
+  addField(1018, textField(), c.StationLocation, 112, 15, 178)->setMaxLength(kStationLocationMax);
   addLabel(u8("Синопт. индекс"), 14, 33, 96);
   addField(1024, unsignedField(0, 99999), intText(c.StationIndex), 112, 31, 50);
   addLabel(u8("Географ. координаты:"), 14, 49, 96);

@@ -80,6 +80,7 @@ public:
 class CStationPropPage : public CSettingsPage {
   Q_OBJECT
 public:
+  static constexpr int kStationLocationMax = 127;
   CStationPropPage(StationConfig &config, platform::Prompt &prompt, QWidget *parent = nullptr);
   void store() override;
 };

@@ -21,10 +21,19 @@ aero_add_test(NAME acquisition_tests
 # The running thread against radar-complex-sim over real pseudo-terminals.
 aero_add_test(NAME acquisition_loop_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/acquisition_loop_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/tests/acquisition_tracking_test.cpp
   LIBS aero_acquisition aero_test_support
   LABELS integration threaded
   TIMEOUT 240)
 if(TARGET acquisition_loop_tests AND TARGET radar-complex-sim)
   add_dependencies(acquisition_loop_tests radar-complex-sim)
+endif()
+
+# Ten simulated minutes of tracking take about a minute: labelled slow.
+aero_add_test(NAME acquisition_tracking_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/acquisition_tracking_test.cpp
+  LIBS aero_acquisition aero_test_support
+  LABELS slow integration threaded
+  TIMEOUT 300)
+if(TARGET acquisition_tracking_tests AND TARGET radar-complex-sim)
+  add_dependencies(acquisition_tracking_tests radar-complex-sim)
 endif()

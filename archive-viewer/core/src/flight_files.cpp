@@ -107,6 +107,9 @@ FileType typeForName(std::string_view name) {
   if (ext == ".TAE03") {
     return FileType::OldTae3;
   }
+  if (ext == ".BUFR") {
+    return FileType::Bufr;
+  }
   return FileType::Raw;
 }
 

@@ -1,5 +1,6 @@
 #include "arcdata/flight_loader.h"
 
+#include "arcdata/bufr_soundings.h"
 #include "arcdata/computations.h"
 #include "arcdata/readers.h"
 #include "platform/codepage.h"
@@ -21,8 +22,11 @@ void FlightLoader::missing(const std::filesystem::path &folder, const std::strin
 std::optional<std::vector<std::string>> FlightLoader::companion(const std::filesystem::path &folder,
                                                                 const std::string &name) {
   const auto path = findFile(folder, name);
-  auto lines = path ? readFileLines(*path) : std::nullopt;
-  if (!lines) {
+  std::string tooLarge;
+  auto lines = path ? readFileLines(*path, &tooLarge) : std::nullopt;
+  if (!tooLarge.empty()) {
+    tell(tooLarge);
+  } else if (!lines) {
     missing(folder, name);
   }
   return lines;
@@ -60,6 +64,26 @@ void FlightLoader::loadTable(const std::filesystem::path &folder, const std::str
 LoadOutcome FlightLoader::load(const std::filesystem::path &folder, const std::string &name, FileType type,
                                const LoadOptions &options, FlightPlot &plot) {
   LoadOutcome outcome;
+  if (type == FileType::Bufr) {
+    // BUFR soundings stand alone: no record files or telemetry periods belong to them.
+    plot.clear();
+    const auto path = findFile(folder, name);
+    if (!path) {
+      missing(folder, name);
+      return outcome;
+    }
+    const BufrFile file = readBufrFile(*path);
+    if (!file.error.empty()) {
+      tell(file.error);
+    }
+    if (file.soundings.empty()) {
+      return outcome;
+    }
+    plotBufrSoundings(file.soundings, plot);
+    outcome.loaded = true;
+    outcome.caption = captionFor(name);
+    return outcome;
+  }
   if (type == FileType::Tae3 || type == FileType::OldTae3) {
     plot.clear();
     loadTable(folder, name, type, plot);

@@ -1,9 +1,8 @@
 #include "arcdata/ini_file.h"
 
+#include "platform/durable_file.h"
+#include "platform/readfile.h"
 #include "platform/textfile.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace arcdata {
 
@@ -68,12 +67,11 @@ std::optional<KeyLine> keyOf(std::string_view line) {
 } // namespace
 
 IniFile IniFile::load(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const platform::FileRead file = platform::readWholeFile(path);
+  if (!file) {
     return {};
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return parse(bytes);
+  return parse(file.bytes);
 }
 
 IniFile IniFile::parse(std::string_view text) {
@@ -144,29 +142,11 @@ std::string IniFile::text() const {
 }
 
 bool IniFile::save(const std::filesystem::path &path) const {
-  const std::filesystem::path temp = path.string() + ".tmp";
   std::error_code ec;
   if (path.has_parent_path()) {
     std::filesystem::create_directories(path.parent_path(), ec);
   }
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      return false;
-    }
-    out << text();
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return platform::replaceFileDurably(path, text());
 }
 
 } // namespace arcdata

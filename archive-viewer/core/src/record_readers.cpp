@@ -4,29 +4,28 @@
 
 #include "line_cursor.h"
 #include "platform/codepage.h"
+#include "platform/readfile.h"
 #include "platform/textfile.h"
 #include "read_errors.h"
 
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 
 namespace arcdata {
 
 using detail::LineCursor;
 
-std::optional<std::vector<std::string>> readFileLines(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+std::optional<std::vector<std::string>> readFileLines(const std::filesystem::path &path,
+                                                      std::string *tooLarge) {
+  const platform::FileRead file = platform::readWholeFile(path);
+  if (file.status == platform::FileRead::Status::TooLarge && tooLarge) {
+    *tooLarge = path.string() + ": файл больше 256 МБ, это не файл полёта!";
+  }
+  if (!file) {
     return std::nullopt;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return platform::splitLines(bytes);
+  return platform::splitLines(file.bytes);
 }
 
 namespace {

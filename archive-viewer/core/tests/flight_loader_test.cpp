@@ -98,6 +98,19 @@ TEST_F(FlightLoaderTest, MissingRecordFilesAreReportedAndTheRestLoads) {
   EXPECT_EQ(plot.temperature.size(), 6u);
 }
 
+// A file far beyond any flight's size (a wrong file picked) is not read into
+// memory: the operator is told so, and the rest loads.
+TEST_F(FlightLoaderTest, AnOversizedRecordFileIsRefusedWithItsReason) {
+  copyAll();
+  fs::resize_file(dir / "flight.crd", (256ull << 20) + 1); // sparse: no disk used
+  const auto outcome = load("FLIGHT.TAE3", FileType::Tae3);
+  EXPECT_TRUE(outcome.loaded);
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{path("flight.crd") + ": файл больше 256 МБ, это не файл полёта!"});
+  EXPECT_TRUE(plot.range.empty());
+  EXPECT_FALSE(plot.tuTemperature.empty());
+}
+
 TEST_F(FlightLoaderTest, EmptyTableWithoutTelegramStopsTheLoad) {
   copyAll();
   load("FLIGHT.TAE3", FileType::Tae3);

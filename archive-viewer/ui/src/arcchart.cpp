@@ -118,7 +118,7 @@ void setPoints(QXYSeries *series, const arcdata::Series &points) {
   series->replace(list);
 }
 
-void fitAxis(QValueAxis *axis, Coordinate c, std::initializer_list<const arcdata::Series *> series) {
+void fitAxis(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Series *> &series) {
   double lo = INFINITY;
   double hi = -INFINITY;
   for (const arcdata::Series *s : series) {

@@ -41,7 +41,8 @@ QStringList flightFilters() {
   return {filter(QStringLiteral("Данные зондирования ДЗН-АП(*.TAE3)"), {QStringLiteral("*.TAE3")}),
           filter(QStringLiteral("Данные зондирования ТУРН и Орленд (TAE03,TAE3?)"),
                  {QStringLiteral("*.TAE03"), QStringLiteral("*.TAE3")}),
-          filter(QStringLiteral("Сырые данные(TU,CRD)"), {QStringLiteral("*.TU"), QStringLiteral("*.CRD")})};
+          filter(QStringLiteral("Сырые данные(TU,CRD)"), {QStringLiteral("*.TU"), QStringLiteral("*.CRD")}),
+          filter(QStringLiteral("Сводки BUFR(*.BUFR)"), {QStringLiteral("*.BUFR")})};
 }
 
 QString periodFilter() {

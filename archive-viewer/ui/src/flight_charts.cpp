@@ -15,6 +15,15 @@ const QColor kNavy(0, 0, 128);
 const QColor kTeal(0, 128, 128);
 const QColor kMaroon(128, 0, 0);
 const QColor kBlack(Qt::black);
+// Further soundings of a file, one colour each.
+const QColor kOtherColors[] = {QColor(255, 140, 0), QColor(128, 0, 128),   QColor(0, 139, 139),
+                               QColor(139, 69, 19), QColor(105, 105, 105), QColor(199, 21, 133)};
+
+using SeriesList = std::vector<const arcdata::Series *>;
+SeriesList joined(SeriesList a, const SeriesList &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 const QString kTime = QStringLiteral("Время, с");
 const QString kHeight = QStringLiteral("H/1000, гпм");
@@ -51,15 +60,32 @@ public:
         upperPoints_(
             newPoints(c, upper.name + QStringLiteral(", особые точки"), upper.color, upperAxis_, height_)) {}
 
+  // The axes take in the curves of other soundings drawn with addOther.
   void show(const arcdata::Series &lower, const arcdata::Series &lowerPoints, const arcdata::Series &upper,
-            const arcdata::Series &upperPoints) {
-    fitAxis(lowerAxis_, Coordinate::X, {&lower, &lowerPoints});
-    fitAxis(upperAxis_, Coordinate::X, {&upper, &upperPoints});
-    fitAxis(height_, Coordinate::Y, {&lower, &upper, &lowerPoints, &upperPoints});
+            const arcdata::Series &upperPoints, const SeriesList &otherLower = {},
+            const SeriesList &otherUpper = {}) {
+    fitAxis(lowerAxis_, Coordinate::X, joined({&lower, &lowerPoints}, otherLower));
+    fitAxis(upperAxis_, Coordinate::X, joined({&upper, &upperPoints}, otherUpper));
+    fitAxis(height_, Coordinate::Y,
+            joined(joined({&lower, &upper, &lowerPoints, &upperPoints}, otherLower), otherUpper));
     setPoints(lower_, lower);
     setPoints(upper_, upper);
     setPoints(lowerPoints_, lowerPoints);
     setPoints(upperPoints_, upperPoints);
+  }
+
+  // The two curves of another sounding in its own colour, the upper one dashed.
+  std::array<QLineSeries *, 2> addOther(QChart *c, const QString &lowerName, const QString &upperName,
+                                        const QColor &color, const arcdata::Series &lower,
+                                        const arcdata::Series &upper) {
+    QLineSeries *l = newLine(c, lowerName, color, lowerAxis_, height_);
+    QLineSeries *u = newLine(c, upperName, color, upperAxis_, height_);
+    QPen dashed = u->pen();
+    dashed.setStyle(Qt::DashLine);
+    u->setPen(dashed);
+    setPoints(l, lower);
+    setPoints(u, upper);
+    return {l, u};
   }
 
 private:
@@ -89,6 +115,8 @@ struct FlightCharts::Series {
   QDateTimeAxis *clock;
   QValueAxis *periodLeft, *periodRight;
   std::vector<BrokenLine> periods;
+  // Curves of further soundings, made for each flight shown.
+  std::vector<QXYSeries *> others;
 };
 
 FlightCharts::FlightCharts() : s_(std::make_unique<Series>()) {
@@ -229,6 +257,11 @@ void FlightCharts::show(const arcdata::FlightPlot &p) {
   for (BrokenLine &line : s.periods) {
     line.set({});
   }
+  for (QXYSeries *other : s.others) {
+    other->chart()->removeSeries(other);
+    delete other;
+  }
+  s.others.clear();
   for (ArcChartView *v : views_) {
     if (v->chart()->isZoomed()) {
       v->chart()->zoomReset();
@@ -238,8 +271,34 @@ void FlightCharts::show(const arcdata::FlightPlot &p) {
     }
   }
 
-  s.profiles.show(p.temperature, p.spTemperature, p.humidity, p.spHumidity);
-  s.wind.show(p.windSpeed, p.spSpeed, p.windDirection, p.spDirection);
+  SeriesList otherT, otherU, otherF, otherD, otherTrajectories;
+  for (const arcdata::OtherSounding &o : p.others) {
+    otherT.push_back(&o.temperature);
+    otherU.push_back(&o.humidity);
+    otherF.push_back(&o.windSpeed);
+    otherD.push_back(&o.windDirection);
+    otherTrajectories.push_back(&o.trajectory);
+  }
+  s.profiles.show(p.temperature, p.spTemperature, p.humidity, p.spHumidity, otherT, otherU);
+  s.wind.show(p.windSpeed, p.spSpeed, p.windDirection, p.spDirection, otherF, otherD);
+  for (std::size_t i = 0; i < p.others.size(); ++i) {
+    const arcdata::OtherSounding &o = p.others[i];
+    const QColor color = kOtherColors[i % std::size(kOtherColors)];
+    const QString name = QStringLiteral(" ") + QString::fromStdString(o.name);
+    for (QLineSeries *line :
+         s.profiles.addOther(views_[0]->chart(), QStringLiteral("T") + name, QStringLiteral("U") + name,
+                             color, o.temperature, o.humidity)) {
+      s.others.push_back(line);
+    }
+    for (QLineSeries *line :
+         s.wind.addOther(views_[1]->chart(), QStringLiteral("f") + name, QStringLiteral("D") + name, color,
+                         o.windSpeed, o.windDirection)) {
+      s.others.push_back(line);
+    }
+    QLineSeries *path = newLine(views_[4]->chart(), QString::fromStdString(o.name), color, s.east, s.north);
+    setPoints(path, o.trajectory);
+    s.others.push_back(path);
+  }
 
   fitAxis(s.tuTime, C::X, {&p.tuTemperature, &p.tuHumidity});
   fitAxis(s.tuT, C::Y, {&p.tuTemperature});
@@ -257,8 +316,8 @@ void FlightCharts::show(const arcdata::FlightPlot &p) {
   setPoints(s.elevation, p.elevation);
   setPoints(s.height, p.height);
 
-  fitAxis(s.east, C::X, {&p.trajectory});
-  fitAxis(s.north, C::Y, {&p.trajectory});
+  fitAxis(s.east, C::X, joined({&p.trajectory}, otherTrajectories));
+  fitAxis(s.north, C::Y, joined({&p.trajectory}, otherTrajectories));
   setPoints(s.trajectory, p.trajectory);
   std::vector<QString> times;
   times.reserve(p.trajectoryTimes.size());
@@ -284,7 +343,7 @@ void FlightCharts::show(const arcdata::FlightPlot &p) {
     s.periods[k].set(periods[k]);
   }
 
-  auto any = [](std::initializer_list<const arcdata::Series *> list) {
+  auto any = [](const SeriesList &list) {
     for (const arcdata::Series *x : list) {
       if (!x->empty()) {
         return true;
@@ -292,11 +351,11 @@ void FlightCharts::show(const arcdata::FlightPlot &p) {
     }
     return false;
   };
-  hasData_ = {any({&p.temperature, &p.humidity}),
-              any({&p.windSpeed, &p.windDirection}),
+  hasData_ = {any(joined(joined({&p.temperature, &p.humidity}, otherT), otherU)),
+              any(joined(joined({&p.windSpeed, &p.windDirection}, otherF), otherD)),
               any({&p.tuTemperature, &p.tuHumidity}),
               any({&p.range, &p.height}),
-              any({&p.trajectory}),
+              any(joined({&p.trajectory}, otherTrajectories)),
               any({&p.ascentRate}),
               any({&p.periods[0], &p.periods[1], &p.periods[2], &p.periods[3]})};
 }

@@ -115,6 +115,8 @@ FileRequest TfmMainFrm::openRequest() const {
     r.initialName = QStringLiteral("*.TAE*");
   } else if (settings_.fileType == 3) {
     r.initialName = QStringLiteral("*.TU*");
+  } else if (settings_.fileType == 4) {
+    r.initialName = QStringLiteral("*.BUFR");
   }
   return r;
 }

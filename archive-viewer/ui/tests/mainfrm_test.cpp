@@ -106,11 +106,12 @@ TEST_F(MainFrmTest, OpenDialogIsQtsOwnWithTheRememberedFilter) {
   EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly));
   EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
   EXPECT_EQ(dialog->viewMode(), QFileDialog::Detail);
-  ASSERT_EQ(dialog->nameFilters().size(), 3);
+  ASSERT_EQ(dialog->nameFilters().size(), 4);
   EXPECT_EQ(arcview::filterPosition(r.filters, dialog->selectedNameFilter()), 3);
   EXPECT_EQ(dialog->nameFilters().at(2), "Сырые данные(TU,CRD) (*.[Tt][Uu] *.[Cc][Rr][Dd])");
+  EXPECT_EQ(dialog->nameFilters().at(3), "Сводки BUFR(*.BUFR) (*.[Bb][Uu][Ff][Rr])");
   arcview::FileRequest beyond = r;
-  beyond.filterIndex = 4; // read from the settings, but the dialog has three
+  beyond.filterIndex = 5; // the dialog has four
   EXPECT_EQ(
       arcview::filterPosition(r.filters, arcview::makeFileDialog(beyond, w.get())->selectedNameFilter()), 1);
 }

@@ -32,6 +32,9 @@ public:
   // False when the file cannot be opened or its lock is held by someone else.
   bool open(const std::filesystem::path &path, OpenMode mode, Share share = Share::DenyNone);
   bool isOpen() const { return fd_ >= 0; }
+  // The open file's descriptor (-1 when closed), for writers that must take
+  // no lock and allocate nothing, such as a fault report.
+  int descriptor() const { return fd_; }
   // Converts UTF-8 text to CP1251 and line ends to CRLF; returns false on a failed write.
   bool write(std::string_view utf8);
   // Writes bytes unchanged (already in their file form).
@@ -46,6 +49,7 @@ private:
 std::string toTextFileForm(std::string_view utf8);
 
 // Reads a CP1251 text file as UTF-8 lines; any of CRLF, LF or CR ends a line.
+// Empty when the file cannot be read or is larger than kMaxInputFileSize.
 std::optional<std::vector<std::string>> readTextLines(const std::filesystem::path &path);
 // Splits already decoded text into lines the same way.
 std::vector<std::string> splitLines(std::string_view text);

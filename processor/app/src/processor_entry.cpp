@@ -12,6 +12,7 @@
 #include "ui/timer_handler.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <exception>
 #include <memory>
 #include <string>
@@ -30,9 +31,7 @@ void message(platform::Prompt &prompt, const std::string &caption, const std::st
 
 void openDiagnostics(const std::filesystem::path &dir) {
   DebugOutput::open(dir);
-  OsExceptionGuard::install([](const std::string &text) {
-    DebugOutput::write(TDiagGroup::osExceptions(), "Trace", text, __FILE__, __LINE__);
-  });
+  OsExceptionGuard::install();
 }
 
 void closeDiagnostics() {
@@ -40,7 +39,7 @@ void closeDiagnostics() {
   DebugOutput::close();
 }
 
-int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line) {
+int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line, platform::Prompt *answers) {
   TProcessorApplication app(argc, argv);
   // The application object has just taken the desktop's locale; numbers and
   // dates are read and written with a full stop and English names all the same.
@@ -50,15 +49,25 @@ int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line
 
   TErrorMessageForm errorWindow("No error");
   TimerHandlerClass postBox(errorWindow, kPostBoxTickMs);
-  auto *about = new TProcessorAboutForm(kStartupPictureMs); // frees itself when closed
+  // Frees itself when it closes after its time, maybe while an error box is
+  // still open: held weakly, closed (never deleted) here.
+  QPointer<TProcessorAboutForm> about = new TProcessorAboutForm(kStartupPictureMs);
   about->show();
+  const auto closeAbout = [&about] {
+    if (about) {
+      about->close();
+    }
+  };
 
-  std::unique_ptr<platform::Prompt> prompt;
-  if (line.has("--unattended")) {
-    prompt = std::make_unique<platform::UnattendedPrompt>();
-  } else {
-    prompt = std::make_unique<TwoButtonsPrompt>();
+  std::unique_ptr<platform::Prompt> ownPrompt;
+  if (!answers) {
+    if (line.has("--unattended")) {
+      ownPrompt = std::make_unique<platform::UnattendedPrompt>();
+    } else {
+      ownPrompt = std::make_unique<TwoButtonsPrompt>();
+    }
   }
+  platform::Prompt *prompt = answers ? answers : ownPrompt.get();
   // The program's name, not its display name: that one would be appended to every window caption.
   QCoreApplication::setApplicationName("Процессор \"Зуф\"");
 
@@ -78,7 +87,7 @@ int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line
                                                                           : "Неизвестное название телеграммы";
       }
       message(*prompt, "Ошибка АП \"Зуф\"", failure);
-      delete about;
+      closeAbout();
       closeDiagnostics();
       return -1;
     }
@@ -90,7 +99,7 @@ int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line
     mainWindow = std::move(editor);
   } else {
     message(*prompt, "Ошибка", "Не указаны параметры в командной строке");
-    delete about;
+    closeAbout();
     closeDiagnostics();
     return 0;
   }

@@ -1,14 +1,17 @@
 // The processor's command line: how words are counted, and the error cases of
 // the real program with their messages and exit codes.
 #include "app/processor_command_line.h"
+#include "app/processor_entry.h"
 #include "platform/codepage.h"
 #include "testing/tempdir.h"
 
+#include <QTest>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zuf;
 
@@ -100,6 +103,7 @@ TEST(ProcessorProgram, CommandLineErrorsAndTheirExitCodes) {
   EXPECT_TRUE(std::filesystem::exists(dir / "zufLog.log"));
 }
 
+<<<<<<< HEAD
 // The station's headless hand-off: started like the windows with only a base
 // and a kind, it archives what an operator accepting every step would and
 // ends without any display.
@@ -137,6 +141,35 @@ TEST(ProcessorProgram, AcceptAllStandInArchivesAndEndsWithoutADisplay) {
                             .c_str()),
             0);
   EXPECT_NE(readBytes(dir / "kn4.txt").find("TTAA"), std::string::npos) << readBytes(dir / "kn4.txt");
+=======
+// An operator who reads the error box for longer than the start-up picture
+// stays: the picture has freed itself meanwhile, and the program ends cleanly.
+struct SlowOperator : platform::Prompt {
+  platform::PromptAnswer ask(const platform::PromptRequest &) override {
+    QTest::qWait(3500);
+    return platform::PromptAnswer::Ok;
+  }
+};
+
+// The program's start with a missing flight, answered slowly; its exit code.
+[[noreturn]] void runWithMissingFlight() {
+  TempDir dir;
+  if (::chdir(dir.path().c_str()) != 0) {
+    _exit(3);
+  }
+  static char arg0[] = "ZufProcessor";
+  static char *argv[] = {arg0, nullptr};
+  int argc = 1;
+  SlowOperator slow;
+  const int rc = zuf::runProcessorWindows(
+      argc, argv, zuf::splitProcessorCommandLine({(dir / "missing").string(), "KN4Telegramm"}), &slow);
+  _exit(rc == -1 ? 7 : 8);
+}
+
+TEST(ProcessorProgramDeathTest, TheErrorBoxMayOutliveTheStartupPicture) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(runWithMissingFlight(), ::testing::ExitedWithCode(7), "");
+>>>>>>> lead
 }
 
 } // namespace

@@ -123,6 +123,7 @@ TEST_F(RunFixture, KN4PartsAAndBThroughAllThreeSteps) {
   send->setTeletypeTiming({4, std::chrono::milliseconds(5), 3, std::chrono::milliseconds(5), 2000});
   startServer();
   QTest::mouseClick(send->sendButton(), Qt::LeftButton);
+  ASSERT_TRUE(zuftest::waitFor([&] { return !send->sending(); }, 60000));
   EXPECT_TRUE(send->sent());
   const auto task =
       platform::readTextLines(dir / "spool" / "task-0001.txt").value_or(std::vector<std::string>{});

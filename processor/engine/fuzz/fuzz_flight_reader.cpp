@@ -1,10 +1,14 @@
 // Feeds the flight reader three files at once: the input holds the ".info",
 // ".tu" and ".crd" texts separated by NUL bytes. What reads successfully is
-// analysed as well, so the profile code sees the same hostile data.
+// analysed and made into every kind of telegram as well, so the profile code
+// and every creator see the same hostile data.
 #include "engine/exceptions.h"
 #include "engine/flight_data_collector.h"
 #include "engine/flight_reader.h"
 #include "engine/profiles_analyser.h"
+#include "telegrams/plain_telegram_kinds.h"
+#include "telegrams/telegram_kinds.h"
+#include "telegrams/wrap.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +41,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   } catch (const zuf::ZufException &) {
     // Reported faults are the expected outcome of some inputs.
+  }
+  static const zuf::TelegramKinds kinds = [] {
+    zuf::TelegramKinds k = zuf::standardTelegramKinds();
+    zuf::registerPlainCreators(k);
+    return k;
+  }();
+  const zuf::Kn4Headers headers{{"ZCZC"}, {"ZCZC", "<ДАТА>"}, {}, {"NNNN"}};
+  const zuf::TelegramRun run{"fuzz", collector, headers};
+  for (const zuf::TelegramKind &kind : kinds.all()) {
+    if (!kind.makeCreator) {
+      continue;
+    }
+    try {
+      const auto creator = kind.makeCreator(run);
+      zuf::MemoryDataOutServer sink;
+      creator->createTelegramm(sink);
+      zuf::wrapLines(sink.lines());
+    } catch (const std::exception &) {
+      // As the processor reports them: an error text, not a crash.
+    }
   }
   return 0;
 }

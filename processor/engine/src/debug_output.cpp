@@ -38,6 +38,16 @@ struct LogState {
   std::mutex lock;
   platform::TextFileWriter file;
   bool open = false;
+  std::atomic<int> descriptor{-1};
+};
+
+// Set while this thread holds the log's lock: a fault then must not lead back
+// into code that takes it again.
+__attribute__((tls_model("initial-exec"))) thread_local bool tlWriting = false;
+
+struct Writing {
+  Writing() { tlWriting = true; }
+  ~Writing() { tlWriting = false; }
 };
 
 LogState &state() {
@@ -74,7 +84,9 @@ void DebugOutput::open(const std::filesystem::path &dir) {
   const std::filesystem::path where = dir.empty() ? std::filesystem::path(".") : dir;
   auto &s = state();
   std::lock_guard guard(s.lock);
+  Writing writing;
   s.open = false;
+  s.descriptor = -1;
   s.file.close();
 
   const std::filesystem::path log = where / "zufLog.log";
@@ -95,12 +107,15 @@ void DebugOutput::open(const std::filesystem::path &dir) {
     s.file.write("\nError while lotating logs !!!");
   }
   s.open = true;
+  s.descriptor = s.file.descriptor();
 }
 
 void DebugOutput::close() {
   auto &s = state();
   std::lock_guard guard(s.lock);
+  Writing writing;
   s.open = false;
+  s.descriptor = -1;
   s.file.close();
 }
 
@@ -120,9 +135,18 @@ void DebugOutput::write(const TDiagGroup &group, std::string_view kind, std::str
 
   auto &s = state();
   std::lock_guard guard(s.lock);
+  Writing writing;
   if (s.open) {
     s.file.write(out);
   }
+}
+
+int DebugOutput::descriptor() {
+  return state().descriptor.load();
+}
+
+bool DebugOutput::writingOnThisThread() {
+  return tlWriting;
 }
 
 } // namespace zuf

@@ -2,10 +2,10 @@
 
 #include "engine/flight_data_collector.h"
 #include "platform/codepage.h"
+#include "platform/readfile.h"
 
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <locale>
 #include <optional>
 #include <sstream>
@@ -15,21 +15,16 @@ namespace zuf {
 
 namespace {
 
-std::optional<std::string> slurp(const std::filesystem::path &path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+std::optional<std::string> slurp(const std::filesystem::path &path, std::string *error) {
+  platform::FileRead file = platform::readWholeFile(path);
+  if (!file) {
+    // A missing file needs no more words than the caller's own message.
+    if (error && error->empty() && file.status != platform::FileRead::Status::Missing) {
+      *error = file.error;
+    }
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  }
-  return bytes;
+  return std::move(file.bytes);
 }
 
 bool isBlank(char c) {
@@ -91,6 +86,14 @@ template <std::size_t N, typename Take> void readRows(std::string_view text, Tak
 bool readFlightInfo(std::string_view text, FlightInfo &info) {
   std::istringstream in{std::string(text)};
   in.imbue(std::locale::classic());
+  // The launch date and time as the station writes them; anything else is a
+  // damaged or foreign file, which later arithmetic (the hour after, the year
+  // before) must never see.
+  const auto bounded = [&in](int &field, int low, int high) {
+    if (in >> field && (field < low || field > high)) {
+      in.setstate(std::ios::failbit);
+    }
+  };
   std::string word;
   for (;;) {
     if (in.eof()) {
@@ -118,19 +121,24 @@ bool readFlightInfo(std::string_view text, FlightInfo &info) {
     } else if (word == "OnGroundWindVelocity:") {
       in >> info.groundWindSpeed;
     } else if (word == "StartYear:") {
-      in >> info.startYear;
+      bounded(info.startYear, 1, 9999);
     } else if (word == "StartMonth:") {
-      in >> info.startMonth;
+      bounded(info.startMonth, 1, 12);
     } else if (word == "StartDay:") {
-      in >> info.startDay;
+      bounded(info.startDay, 1, 31);
     } else if (word == "StartHour:") {
-      in >> info.startHour;
+      bounded(info.startHour, 0, 23);
     } else if (word == "StartMinute:") {
-      in >> info.startMinute;
+      bounded(info.startMinute, 0, 59);
     } else if (word == "NebulosityCode:") {
       std::string code;
       if (in >> code) {
         info.nebulosityCode = platform::cp1251ToUtf8(code);
+      }
+    } else if (word == "RadioZondType:") {
+      std::string code;
+      if (in >> code) {
+        info.radiosondeType = platform::cp1251ToUtf8(code);
       }
     } else if (word == "OnGroundHumidityError:") {
       in >> info.groundHumidityError;
@@ -141,24 +149,28 @@ bool readFlightInfo(std::string_view text, FlightInfo &info) {
 }
 
 bool readFlightTexts(FlightDataCollector &collector, std::string_view info, std::string_view tu,
-                     std::string_view crd) {
+                     std::string_view crd, std::string *error) {
   if (!readFlightInfo(info, collector.info())) {
+    if (error) {
+      *error = "a value of the .info file is not a number or out of range";
+    }
     return false;
   }
+
   readRows<3>(tu, [&](const std::array<double, 3> &n) { collector.addProbeData(n[1], n[2], n[0]); });
   readRows<4>(crd, [&](const std::array<double, 4> &n) { collector.addCoordinates(n[2], n[3], n[1], n[0]); });
   return true;
 }
 
 bool read(FlightDataCollector &collector, const std::filesystem::path &crdName,
-          const std::filesystem::path &tuName, const std::filesystem::path &infoName) {
-  const auto info = slurp(infoName);
-  const auto tu = slurp(tuName);
-  const auto crd = slurp(crdName);
+          const std::filesystem::path &tuName, const std::filesystem::path &infoName, std::string *error) {
+  const auto info = slurp(infoName, error);
+  const auto tu = slurp(tuName, error);
+  const auto crd = slurp(crdName, error);
   if (!info || !tu || !crd) {
     return false;
   }
-  return readFlightTexts(collector, *info, *tu, *crd);
+  return readFlightTexts(collector, *info, *tu, *crd, error);
 }
 
 } // namespace zuf

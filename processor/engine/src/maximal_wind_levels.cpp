@@ -121,8 +121,12 @@ MaximalWindLevels::MaximalWindLevels(const WindProfile &wind, const ProbeDataPro
   if (mAlone) {
     addLevel(H[m]);
   }
+  std::vector<std::size_t> levelOfChosen; // index of each chosen candidate's level
   for (const std::size_t k : chosen) {
-    if (!(mAlone && k == m)) { // the strongest wind is reported once
+    if (mAlone && k == m) { // the strongest wind is reported once
+      levelOfChosen.push_back(0);
+    } else {
+      levelOfChosen.push_back(heights_.size());
       addLevel(H[k]);
     }
   }
@@ -139,6 +143,7 @@ MaximalWindLevels::MaximalWindLevels(const WindProfile &wind, const ProbeDataPro
         vectorDifference(V[k], dk, wind.speedAt(h - kShearDistance), wind.directionAt(h - kShearDistance))));
     shearAbove_.push_back(static_cast<float>(
         vectorDifference(V[k], dk, wind.speedAt(h + kShearDistance), wind.directionAt(h + kShearDistance))));
+    shearLevels_.push_back(levelOfChosen[c]);
     --budget;
   }
 }

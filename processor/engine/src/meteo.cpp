@@ -1,6 +1,7 @@
 #include "engine/meteo.h"
 
 #include "engine/exceptions.h"
+#include "engine/missing.h"
 
 #include <cmath>
 
@@ -64,7 +65,17 @@ double saturationVapourPressure(double t) {
   return 6.108 * std::exp(-5.2802 * std::log(k / kZeroCelsius) + 6868.9448 * (1.0 / kZeroCelsius - 1.0 / k));
 }
 
+double virtualTemperature(double t, double u, double p) {
+  // The vapour's share of the pressure, lighter than dry air by the ratio of
+  // their molar masses (0.622).
+  const double e = saturationVapourPressure(t) * u * 0.01;
+  return (t + kZeroCelsius) / (1 - 0.378 * e / p) - kZeroCelsius;
+}
+
 double dewPointDepression(double t, double u) {
+  if (!(u > 0)) {
+    return kMissing;
+  }
   const double e = saturationVapourPressure(t) * u * 0.01;
   double prev = saturationVapourPressure(-90);
   for (int tau = -85; tau <= 90; tau += 5) {
@@ -75,7 +86,7 @@ double dewPointDepression(double t, double u) {
     }
     prev = et;
   }
-  return 0;
+  return kMissing;
 }
 
 } // namespace zuf

@@ -13,13 +13,19 @@ namespace zuf {
 namespace {
 constexpr double kMaxGap = 1000; // m, the widest gap the lookups bridge
 constexpr double kMaxPressureGap = 5000;
+constexpr double kZeroCelsius = 273.15;
+
+// A relative humidity the virtual temperature can use.
+bool hasHumidity(double u) {
+  return isValid(u) && u >= 0 && u <= 100;
+}
 } // namespace
 
 ProbeDataProfile::ProbeDataProfile(std::vector<float> heights, std::vector<float> temperatures,
                                    std::vector<float> humidities, float p0)
     : heights_(std::move(heights)), temperatures_(std::move(temperatures)),
       humidities_(std::move(humidities)), p0_(p0) {
-  pressures_ = integratePressures(heights_, temperatures_, p0_);
+  pressures_ = integratePressures(heights_, temperatures_, humidities_, p0_);
 }
 
 ProbeDataProfile::ProbeDataProfile(std::vector<float> heights, std::vector<float> temperatures,
@@ -33,26 +39,53 @@ void ProbeDataProfile::applyLapseRateFilter(std::vector<float> &heights, std::ve
 }
 
 std::vector<float> ProbeDataProfile::integratePressures(const std::vector<float> &heights,
-                                                        const std::vector<float> &temperatures, float p0) {
+                                                        const std::vector<float> &temperatures,
+                                                        const std::vector<float> &humidities, float p0) {
   const std::size_t n = std::min(heights.size(), temperatures.size());
   std::vector<float> p(heights.size(), kMissing);
   bool started = false;
-  double sum = 0;
-  double hLast = 0, tLast = 0;
+  double logP = std::log(static_cast<double>(p0));
+  double hLast = 0, tLast = 0, uLast = kMissing;
   for (std::size_t i = 0; i < n; ++i) {
     if (!isValid(heights[i]) || !isValid(temperatures[i])) {
       continue;
     }
+    const double u = i < humidities.size() && hasHumidity(humidities[i]) ? humidities[i] : double(kMissing);
     if (started) {
-      sum += (heights[i] - hLast) * kHypsometricConstant * 0.5 *
-             (1.0 / (tLast + 273.15) + 1.0 / (temperatures[i] + 273.15));
+      const double pLast = std::exp(logP);
+      const auto step = [&](double t1, double t2) {
+        return (heights[i] - hLast) * kHypsometricConstant * 0.5 *
+               (1.0 / (t1 + kZeroCelsius) + 1.0 / (t2 + kZeroCelsius));
+      };
+      double delta = step(tLast, temperatures[i]);
+      if (isValid(uLast) && isValid(u)) {
+        // The vapour's share at the new point depends on its pressure: two
+        // rounds settle it far below the float resolution of the result.
+        const double tvLast = virtualTemperature(tLast, uLast, pLast);
+        for (int round = 0; round < 2; ++round) {
+          delta = step(tvLast, virtualTemperature(temperatures[i], u, pLast * std::exp(delta)));
+        }
+      }
+      logP += delta;
     }
     started = true;
     hLast = heights[i];
     tLast = temperatures[i];
-    p[i] = static_cast<float>(p0 * std::exp(sum));
+    uLast = u;
+    p[i] = static_cast<float>(std::exp(logP));
   }
   return p;
+}
+
+std::pair<double, double> ProbeDataProfile::layerTemperatures(std::size_t i, std::size_t j) const {
+  const double ti = temperatures_[i], tj = temperatures_[j];
+  const bool moist = i < humidities_.size() && j < humidities_.size() && hasHumidity(humidities_[i]) &&
+                     hasHumidity(humidities_[j]) && pressures_[i] > 0 && pressures_[j] > 0;
+  if (!moist) {
+    return {ti, tj};
+  }
+  return {virtualTemperature(ti, humidities_[i], pressures_[i]),
+          virtualTemperature(tj, humidities_[j], pressures_[j])};
 }
 
 double ProbeDataProfile::temperatureAt(double h) const {
@@ -97,7 +130,7 @@ double ProbeDataProfile::pressureAt(double h) const {
   if (hu - hl > kMaxPressureGap) {
     return kMissing;
   }
-  const double tl = temperatures_[lower], tu = temperatures_[upper];
+  const auto [tl, tu] = layerTemperatures(lower, upper);
   const double th = tl + (h - hl) * (tu - tl) / (hu - hl);
   return hypsometricPressure(tl, hl, th, h, pressures_[lower]);
 }
@@ -133,7 +166,8 @@ double ProbeDataProfile::heightAtPressure(double p) const {
   if (H[i] - H[c] > kMaxPressureGap) {
     return kMissing;
   }
-  double h = heightOfPressureBetween(T[c], P[c], H[c], T[i], H[i], p, 1.0);
+  const auto [tc, ti] = layerTemperatures(c, i);
+  double h = heightOfPressureBetween(tc, P[c], H[c], ti, H[i], p, 1.0);
   if (std::fabs(h - H[i]) < 0.1) {
     h = H[i];
   }
@@ -156,7 +190,7 @@ double ProbeDataProfile::heightBelowGround(double p) const {
   const double u0 = isValid(humidities_.empty() ? kMissing : humidities_[0]) ? humidities_[0] : 0.0;
   const double e = 0.023087484 * std::exp(17.2695 * t0 / (t0 + 237.3)) * u0;
   const double tv = (t0 + 273.15) * (1 + e / p0);
-  return h0 + 29.272290849481884 * (tv + 0.00325 * h0) * std::log(p0 / p);
+  return h0 + kGasConstantOverGravity * (tv + 0.00325 * h0) * std::log(p0 / p);
 }
 
 } // namespace zuf

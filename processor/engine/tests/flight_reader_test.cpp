@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 using namespace zuf;
@@ -38,6 +39,7 @@ TEST(FlightReader, ReadsTheThreeRecordFiles) {
   EXPECT_EQ(i.startHour, 23);
   EXPECT_EQ(i.startMinute, 5);
   EXPECT_EQ(i.nebulosityCode, "/////");
+  EXPECT_EQ(i.radiosondeType, "90");
 
   // The repeated time 20 keeps its first line; the 999.90 humidity mark is kept as read.
   EXPECT_EQ(c.probeTimes(), (std::vector<float>{0, 10, 20, 30}));
@@ -89,9 +91,26 @@ TEST(FlightReader, InfoWordStreamTable) {
          EXPECT_EQ(i.groundTemperatureError, kMissing);
          EXPECT_EQ(i.nebulosityCode, "");
        }},
+      // The sonde type code is one word; its blanks of padding go.
+      {"RadioZondType:\t 9\r\nStartYear:\t2026\r\n", true,
+       [](const FlightInfo &i) {
+         EXPECT_EQ(i.radiosondeType, "9");
+         EXPECT_EQ(i.startYear, 2026);
+       }},
       {"OnGroundPressure:\tabc\r\n", false, nullptr},
       {"StartYear:\t2026.5\r\n", true, [](const FlightInfo &i) { EXPECT_EQ(i.startYear, 2026); }},
       {"StartYear:\t99999999999\r\n", false, nullptr},
+      // Launch dates and times out of range would overflow later (the hour after, the year before).
+      {"StartHour:\t2147483647\r\n", false, nullptr},
+      {"StartHour:\t24\r\n", false, nullptr},
+      {"StartHour:\t-1\r\n", false, nullptr},
+      {"StartYear:\t-2147483648\r\n", false, nullptr},
+      {"StartYear:\t0\r\n", false, nullptr},
+      {"StartMonth:\t13\r\n", false, nullptr},
+      {"StartDay:\t0\r\n", false, nullptr},
+      {"StartMinute:\t60\r\n", false, nullptr},
+      {"StartYear:\t9999\r\nStartMonth:\t12\r\nStartDay:\t31\r\nStartHour:\t23\r\nStartMinute:\t59\r\n", true,
+       [](const FlightInfo &i) { EXPECT_EQ(i.startMinute, 59); }},
       {"", true, nullptr},
       {"StationLongitude:", true, nullptr}, // a key at the very end has nothing to read
   };
@@ -131,6 +150,25 @@ TEST(FlightReader, MissingOrBadFilesFail) {
   EXPECT_FALSE(read(c, dir / "f.crd", dir.path(), dir / "f.info")); // a directory is no file
   writeBytes(dir / "bad.info", "StationHeightAboveSeaLevel:\tx\r\n");
   EXPECT_FALSE(read(c, dir / "f.crd", dir / "f.tu", dir / "bad.info"));
+  std::string why;
+  writeBytes(dir / "late.info", "StartHour:\t2147483647\r\n");
+  EXPECT_FALSE(read(c, dir / "f.crd", dir / "f.tu", dir / "late.info", &why));
+  EXPECT_NE(why.find("out of range"), std::string::npos) << why;
+}
+
+// A file far larger than any flight (a wrong file picked, a runaway writer) is
+// refused before it is read into memory.
+TEST(FlightReader, AFileAboveTheCeilingIsRefusedWithItsReason) {
+  TempDir dir;
+  writeBytes(dir / "f.info", kInfoHead);
+  writeBytes(dir / "f.tu", "");
+  { std::ofstream big(dir / "f.crd", std::ios::binary); }
+  std::filesystem::resize_file(dir / "f.crd", (256ull << 20) + 1); // sparse: no disk used
+  FlightDataCollector c;
+  std::string why;
+  EXPECT_FALSE(read(c, dir / "f.crd", dir / "f.tu", dir / "f.info", &why));
+  EXPECT_NE(why.find("f.crd"), std::string::npos) << why;
+  EXPECT_NE(why.find("256 MiB"), std::string::npos) << why;
 }
 
 TEST(FlightReader, RowsStopAtTheFirstIncompleteLine) {

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 using namespace zuf;
 
@@ -132,23 +133,71 @@ TEST(MaximalWindLevels, StrongestAtTheTopSetsTopFlagWithoutShear) {
 }
 
 TEST(AveragedWindInLayers, MeansFromTheGroundAcrossNorth) {
-  std::vector<float> h, d, v;
+  std::vector<float> h, d, v, north;
   for (int k = 0; k <= 14; ++k) { // to 7000 m: three layer tops reached
     h.push_back(500.0f * k);
     d.push_back(k % 2 ? 10.0f : 350.0f);
     v.push_back(k < 6 ? 10.0f : 20.0f);
+    north.push_back(0);
   }
-  const AveragedWindInLayers mean(h, d, v);
-  ASSERT_EQ(mean.speeds().size(), 3u);
-  EXPECT_FLOAT_EQ(mean.speeds()[0], 10);
-  EXPECT_NEAR(mean.speeds()[1], (2500 * 10 + 500 * 15) / 3000.0, 1e-4);
-  // Ground to 6000 m: 2500 m at 10, 500 m from 10 to 20, 3000 m at 20.
-  EXPECT_NEAR(mean.speeds()[2], (2500 * 10 + 500 * 15 + 3000 * 20) / 6000.0, 1e-4);
-  for (const float dir : mean.directions()) {
-    EXPECT_NEAR(dir, 0, 1e-3);
+  // A steady northerly: 2500 m at 10, 500 m from 10 to 20, then 20 m/s.
+  const AveragedWindInLayers steady(h, north, v);
+  ASSERT_EQ(steady.speeds().size(), 3u);
+  EXPECT_NEAR(steady.speeds()[0], 10, 1e-4);
+  EXPECT_NEAR(steady.speeds()[1], (2500 * 10 + 500 * 15) / 3000.0, 1e-4);
+  EXPECT_NEAR(steady.speeds()[2], (2500 * 10 + 500 * 15 + 3000 * 20) / 6000.0, 1e-4);
+  // Zigzagging across north at 10 m/s: cos 10° of it blows from the north.
+  const AveragedWindInLayers zigzag(h, d, std::vector<float>(h.size(), 10));
+  ASSERT_EQ(zigzag.speeds().size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(zigzag.speeds()[k], 10 * std::cos(10 * std::numbers::pi / 180), 1e-4);
+    EXPECT_NEAR(std::fmod(zigzag.directions()[k] + 180, 360) - 180, 0, 1e-3);
   }
   // A layer without data gives missing values.
   const AveragedWindInLayers none({0, 2000}, {kMissing, kMissing}, {5, 5});
   ASSERT_EQ(none.speeds().size(), 1u);
   EXPECT_EQ(none.speeds()[0], kMissing);
+}
+
+TEST(AveragedWindInLayers, TurningWindIsMeanedAsAVector) {
+  struct Case {
+    const char *what;
+    std::vector<float> h, d, v;
+    float direction, speed;
+  } cases[] = {
+      // West, north, east: the eastward and westward halves cancel, the northerly remains.
+      {"veering through north", {0, 750, 1500}, {270, 0, 90}, {10, 10, 10}, 0, 5},
+      // The scalar means would give 180° and 10 m/s for opposite winds.
+      {"opposite winds", {0, 750, 1500}, {90, 90, 270}, {10, 10, 10}, 90, 5},
+      {"steady", {0, 1500}, {200, 200}, {12, 12}, 200, 12},
+      {"calm", {0, 1500}, {123, 123}, {0, 0}, 0, 0},
+      // A missing wind drops the steps on both sides of it, as it always did.
+      {"missing middle", {0, 500, 1000, 1500}, {180, kMissing, 180, 180}, {6, 6, 8, 10}, 180, 9},
+  };
+  for (const auto &c : cases) {
+    const AveragedWindInLayers mean(c.h, c.d, c.v);
+    ASSERT_EQ(mean.speeds().size(), 1u) << c.what;
+    EXPECT_NEAR(mean.speeds()[0], c.speed, 1e-4) << c.what;
+    EXPECT_NEAR(std::fmod(mean.directions()[0] - c.direction + 540, 360) - 180, 0, 1e-3) << c.what;
+  }
+}
+
+TEST(MaximalWindLevels, EachShearNamesItsLevel) {
+  const ProbeDataProfile p = probe(20000);
+  // Two jets: each gets its shear, the strongest (13 km) first.
+  auto twin = [](double h) { return std::max(jet(7000, 40)(h), jet(13000, 50)(h)); };
+  const MaximalWindLevels two(wind(20000, twin), p, 500, k100hPa);
+  ASSERT_EQ(two.count(), 2u);
+  EXPECT_FLOAT_EQ(two.heights()[0], 13000);
+  EXPECT_FLOAT_EQ(two.heights()[1], 7000);
+  EXPECT_EQ(two.shearLevels(), (std::vector<std::size_t>{0, 1}));
+  // The strongest wind at the top: it is reported first without shear, and the
+  // shear belongs to the jet below it.
+  auto rising = [](double h) { return std::max(jet(8000, 40)(h), h > 12000 ? 10 + 0.008 * (h - 12000) : 0); };
+  const MaximalWindLevels top(wind(16000, rising), p, 500, k100hPa);
+  ASSERT_EQ(top.count(), 2u);
+  EXPECT_TRUE(top.topFlag());
+  EXPECT_FLOAT_EQ(top.heights()[0], 16000);
+  EXPECT_FLOAT_EQ(top.heights()[1], 8000);
+  EXPECT_EQ(top.shearLevels(), (std::vector<std::size_t>{1}));
 }

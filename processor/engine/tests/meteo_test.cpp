@@ -1,5 +1,6 @@
 #include "engine/exceptions.h"
 #include "engine/meteo.h"
+#include "engine/missing.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +35,17 @@ TEST(Meteo, ApproximateHeightIsFlatPlusCurvature) {
   EXPECT_NEAR(approximateHeight(100000, 0), 100000.0 * 100000 / (2 * 8493000.0), 0.1);
 }
 
-TEST(Meteo, HypsometricPressureFollowsTheProcessorConstant) {
-  // In the ICAO lower layer, ln(p/p0) is exactly -g/(R·L)·ln(T/T0); the processor's
-  // constant is 0.16 % above g/R and the trapezoid of 1/T is close for 1 km steps.
+TEST(Meteo, HypsometricPressureReproducesTheStandardAtmosphere) {
+  // In the ICAO lower layer ln(p/p0) is exactly -g/(R·L)·ln(T/T0); the trapezoid of 1/T
+  // is close for 1 km steps, and the constant is g/R of the below-ground formula.
   const double gOverR = 9.80665 / 287.05287;
   for (double h : {500.0, 1000.0}) {
     const double t = 15 - 0.0065 * h;
     const double isaLog = gOverR / 0.0065 * std::log((t + 273.15) / 288.15);
     const double ours = std::log(hypsometricPressure(15, 0, t, h, 1013.25) / 1013.25);
-    EXPECT_NEAR(ours / isaLog, 0.03421818619196536 / gOverR, 1e-4) << h;
+    EXPECT_NEAR(ours / isaLog, 1.0, 1e-4) << h;
   }
+  EXPECT_DOUBLE_EQ(kHypsometricConstant * kGasConstantOverGravity, -1.0);
   EXPECT_DOUBLE_EQ(hypsometricPressure(-20, 3000, -20, 3000, 700), 700);
   EXPECT_THROW(hypsometricPressure(-273.15, 0, 0, 10, 1000), FloatingPointFault);
 }
@@ -70,8 +72,25 @@ TEST(Meteo, SaturationVapourPressureAndDewPoint) {
   EXPECT_NEAR(dewPointDepression(20, 100), 0, 0.1);
   EXPECT_NEAR(dewPointDepression(-30, 100), 0, 0.1);
   EXPECT_NEAR(dewPointDepression(20, 50), 20 - 9.26, 0.2);
-  // Vapour pressure below that of saturation at -90 °C, or above the table: 0.
-  EXPECT_EQ(dewPointDepression(-80, 1), 0);
-  EXPECT_EQ(dewPointDepression(20, 0), 0);
-  EXPECT_EQ(dewPointDepression(95, 100), 0);
+  EXPECT_NEAR(dewPointDepression(-40, 20), 14.45, 0.5);
+}
+
+TEST(Meteo, AirTooDryForTheDewPointTableHasNoDewPoint) {
+  // Cold dry stratospheric air, dry air and air beyond the table: no dew point at
+  // all, never the 0 of saturated air.
+  const struct {
+    double t, u;
+  } cases[] = {{-65, 2}, {-60, 1}, {-43, 0}, {-80, 1}, {20, 0}, {20, -3}, {95, 100}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(dewPointDepression(c.t, c.u), kMissing) << c.t << " °C " << c.u << " %";
+  }
+}
+
+TEST(Meteo, VirtualTemperatureOfMoistAir) {
+  EXPECT_DOUBLE_EQ(virtualTemperature(15, 0, 1000), 15);
+  // Saturated tropical air near the ground is some 5 K "warmer"; the same vapour
+  // pressure counts for more at a lower pressure.
+  EXPECT_NEAR(virtualTemperature(30, 100, 1000), 34.9, 0.2);
+  EXPECT_NEAR(virtualTemperature(0, 50, 850), 0.37, 0.02);
+  EXPECT_GT(virtualTemperature(0, 50, 500), virtualTemperature(0, 50, 850));
 }

@@ -121,10 +121,10 @@ TEST(ProfilesAnalyser, MovedProbeEndInterpolatesOnlyBetweenValidValues) {
 }
 
 TEST(ProfilesAnalyser, ProbeProfileOfAnIsaNightFlight) {
-  // ICAO temperatures to 32 km; the truth pressure integrates g/R exactly, the processor
-  // uses its own constant, 0.16 % larger: ln(p/p0) scales by that ratio.
+  // ICAO temperatures to 32 km in dry air; the truth pressure integrates g/R exactly, the
+  // processor the g/R of its below-ground formula, 0.004 % smaller: ln(p/p0) scales by that ratio.
   const double gOverR = 9.80665 / 287.05287;
-  const double ratio = 0.03421818619196536 / gOverR;
+  const double ratio = 1 / 29.272290849481884 / gOverR;
   struct Layer {
     double base, t, lapse;
   };
@@ -158,6 +158,7 @@ TEST(ProfilesAnalyser, ProbeProfileOfAnIsaNightFlight) {
   f.duration = 6400;
   f.track = [](double t) { return synthetic::Position{5 * t, 2 * t, 4 * t}; };
   f.temperature = isaT;
+  f.humidity = [](double) { return 0.0; };
   ProfilesAnalyser a(synthetic::collect(f));
   const ProbeDataProfile &p = a.calculateProbeDataProfile();
   ASSERT_EQ(p.heights().size(), 641u);
@@ -176,6 +177,11 @@ TEST(ProfilesAnalyser, ProbeProfileOfAnIsaNightFlight) {
       (isaP(mid) > truthLevel ? lo : hi) = mid;
     }
     EXPECT_NEAR(p.heightAtPressure(level), lo, 1.5) << level;
+  }
+  // So the standard levels lie at their ICAO heights.
+  const double icao[][2] = {{850, 1457}, {500, 5574}, {100, 16180}, {10, 31055}};
+  for (const auto &l : icao) {
+    EXPECT_NEAR(p.heightAtPressure(l[0]), l[1], 3) << l[0];
   }
   // The 100 hPa split leaves the wind profile rising and complete to the top.
   const WindProfile &w = a.calculateWindProfile();

@@ -70,7 +70,7 @@ TEST(ProbeDataProfile, PointLookups) {
   const ProbeDataProfile p = handProfile();
   EXPECT_EQ(p.pressureAt(1000), 900);
   // From 900 hPa at 1000 m with the mean temperature 8.5 °C of the half step.
-  EXPECT_NEAR(p.pressureAt(1500), 900 * std::exp(-500 * 0.03421818619196536 / 281.65), 0.05);
+  EXPECT_NEAR(p.pressureAt(1500), 900 * std::exp(-500 / 29.272290849481884 / 281.65), 0.05);
   EXPECT_EQ(p.pressureAt(5000), kMissing); // gap above 5 km
   EXPECT_EQ(p.pressureAt(100), kMissing);  // below the first point
   EXPECT_EQ(p.temperatureAt(575), 12.5);
@@ -80,16 +80,53 @@ TEST(ProbeDataProfile, PointLookups) {
   EXPECT_EQ(p.dewPointDepressionAt(1500), kMissing);
   const ProbeDataProfile dry({0, 100}, {30, 30}, {1, 1}, 1000);
   EXPECT_EQ(dry.dewPointDepressionAt(50), kMissing); // more than 49 °C
+  const ProbeDataProfile stratosphere({20000, 20100}, {-65, -65}, {2, 2}, 50);
+  EXPECT_EQ(stratosphere.dewPointDepressionAt(20050), kMissing); // below the table, not saturated
 }
 
 TEST(ProbeDataProfile, IntegratedPressuresSkipMissingPoints) {
   const auto p = ProbeDataProfile::integratePressures({kMissing, 100, 600, kMissing, 1100},
-                                                      {5, 15, kMissing, 0, 5}, 1000);
+                                                      {5, 15, kMissing, 0, 5}, {}, 1000);
   EXPECT_EQ(p[0], kMissing);
   EXPECT_EQ(p[1], 1000);
   EXPECT_EQ(p[2], kMissing);
   EXPECT_EQ(p[3], kMissing);
-  EXPECT_NEAR(p[4], 1000 * std::exp(1000 * -0.03421818619196536 * 0.5 * (1 / 288.15 + 1 / 278.15)), 1e-3);
+  EXPECT_NEAR(p[4], 1000 * std::exp(-1000 / 29.272290849481884 * 0.5 * (1 / 288.15 + 1 / 278.15)), 1e-3);
+}
+
+namespace {
+// Virtual temperature (K) by the mixing ratio, independent of the engine's own form.
+double virtualKelvin(double t, double u, double p) {
+  const double e = u / 100 * 6.112 * std::exp(17.62 * t / (243.12 + t)); // hPa over water
+  const double q = 0.622 * e / (p - 0.378 * e);                          // specific humidity
+  return (t + 273.15) * (1 + 0.608 * q);
+}
+} // namespace
+
+TEST(ProbeDataProfile, MoistStepsIntegrateTheVirtualTemperature) {
+  // Warm moist air is lighter, so pressure falls more slowly with height than
+  // in dry air of the same temperature. A step with a missing humidity at
+  // either end stays dry.
+  const ProbeDataProfile moist({0, 1000, 2000, 3000}, {25, 19, 13, 7}, {90, 90, kMissing, 60}, 1000);
+  const auto &p = moist.pressures();
+  const double c = 1 / 29.272290849481884;
+  double expected = 1000;
+  for (int round = 0; round < 3; ++round) { // the pressure at 1000 m enters its own virtual temperature
+    expected = 1000 * std::exp(-1000 * c * 0.5 *
+                               (1 / virtualKelvin(25, 90, 1000) + 1 / virtualKelvin(19, 90, expected)));
+  }
+  EXPECT_NEAR(p[1], expected, 0.03);
+  const double dry1 = 1000 * std::exp(-1000 * c * 0.5 * (1 / 298.15 + 1 / 292.15));
+  EXPECT_GT(p[1] - dry1, 0.9); // about 1 hPa: 9 m at this height
+  EXPECT_NEAR(p[2], p[1] * std::exp(-1000 * c * 0.5 * (1 / 292.15 + 1 / 286.15)), 1e-3);
+  EXPECT_NEAR(p[3], p[2] * std::exp(-1000 * c * 0.5 * (1 / 286.15 + 1 / 280.15)), 1e-3);
+
+  // The lookups between points take the same temperatures as the integration.
+  EXPECT_FLOAT_EQ(static_cast<float>(moist.heightAtPressure(p[1])), 1000);
+  const double mid = moist.pressureAt(500);
+  EXPECT_NEAR(moist.heightAtPressure(mid), 500, 1.0);
+  EXPECT_GT(mid, 1000 * std::exp(-500 * c / virtualKelvin(23.5, 90, 970)) - 0.05);
+  EXPECT_LT(mid, 1000 * std::exp(-500 * c / virtualKelvin(23.5, 90, 970)) + 0.05);
 }
 
 TEST(ProbeDataProfile, LapseRateFilterComparesWithTheLastKeptPoint) {

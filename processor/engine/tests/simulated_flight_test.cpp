@@ -18,7 +18,7 @@ using namespace zuf;
 
 namespace {
 
-constexpr double kProcessorConstant = 0.03421818619196536; // K/m, the processor's g/R
+constexpr double kGravityOverR = 1 / 29.272290849481884; // K/m
 
 struct TruthRow {
   double time, height, pressure, temperature, humidity, windDirection, windSpeed;
@@ -60,14 +60,11 @@ protected:
     truth = readTruth(dir / "truth.csv");
     ASSERT_GT(truth.size(), 600u);
     ASSERT_TRUE(read(collector, dir / "f.crd", dir / "f.tu", dir / "f.info"));
-    // What the processor's constant makes of the truth temperatures: ln p integrated
-    // from the ground pressure of the information file, row by row.
-    logP.push_back(std::log(collector.info().groundPressure));
-    for (std::size_t k = 1; k < truth.size(); ++k) {
-      const double dz = truth[k].height - truth[k - 1].height;
-      logP.push_back(logP.back() -
-                     dz * kProcessorConstant * 0.5 *
-                         (1 / (truth[k - 1].temperature + 273.15) + 1 / (truth[k].temperature + 273.15)));
+    // The truth's pressures (hydrostatic in the virtual temperature) from the
+    // ground pressure of the information file, which the operator typed to 0.1 hPa.
+    const double scale = collector.info().groundPressure / truth.front().pressure;
+    for (const TruthRow &r : truth) {
+      logP.push_back(std::log(r.pressure * scale));
     }
   }
 
@@ -83,13 +80,13 @@ protected:
     return NAN;
   }
 
-  // Pressures at the truth heights and the heights of standard pressures against what the
-  // processor's constant makes of the truth temperatures. heightError is what the record's
-  // rounding (1 m of range, 1e-5 rad) or the simulated noise can shift a height by.
+  // Pressures at the truth heights and the heights of standard pressures against the truth.
+  // heightError is what the record's rounding (1 m of range, 1e-5 rad) or the simulated
+  // noise can shift a height by.
   void checkPressures(const ProbeDataProfile &profile, double heightError) const {
     for (std::size_t k = 1; k < truth.size() && truth[k].height <= profile.heights().back(); ++k) {
       const double expected = std::exp(logP[k]);
-      const double tolerance = expected * heightError * kProcessorConstant / (truth[k].temperature + 273.15);
+      const double tolerance = expected * heightError * kGravityOverR / (truth[k].temperature + 273.15);
       EXPECT_NEAR(profile.pressureAt(truth[k].height), expected, tolerance) << truth[k].height;
     }
     for (double level : {850.0, 500.0, 100.0, 10.0}) {
@@ -140,7 +137,12 @@ protected:
 
 class IsaFlight : public SimulatedFlight {
 protected:
-  void SetUp() override { simulate({"--atmosphere", "isa"}); }
+  void SetUp() override { simulate({"--atmosphere", "isa-dry"}); }
+};
+
+class TropicalFlight : public SimulatedFlight {
+protected:
+  void SetUp() override { simulate({"--atmosphere", "tropical"}); }
 };
 
 class MidlatitudeFlight : public SimulatedFlight {
@@ -165,12 +167,11 @@ TEST_F(IsaFlight, ProfilesFollowTheTruth) {
     EXPECT_NEAR(profile.temperatures()[k], truth[k].temperature, 0.006); // no radiation correction
   }
   // The ICAO heights of 850, 500, 100 and 10 hPa are 1457, 5574, 16180 and 31055 m; the
-  // processor's constant puts them about 0.16 % lower.
+  // ground pressure typed to 1013.3 hPa lifts them by 0.4 m.
   const double icao[] = {1457, 5574, 16180, 31055};
   const double levels[] = {850, 500, 100, 10};
   for (int i = 0; i < 4; ++i) {
-    const double h = profile.heightAtPressure(levels[i]);
-    EXPECT_NEAR((icao[i] - h) / icao[i], 0.0016, i == 0 ? 0.0025 : 0.0004) << levels[i];
+    EXPECT_NEAR(profile.heightAtPressure(levels[i]), icao[i], 3) << levels[i];
   }
   // The isa wind blows from the west at every height.
   const WindProfile &wind = *analyser.windProfile();
@@ -185,6 +186,13 @@ TEST_F(MidlatitudeFlight, ProfilesFollowTheTruth) {
   analyser.calculateWindProfile();
   checkPressures(*analyser.probeProfile(), 2);
   checkWind(analyser, {0.05, 0.2, 3});
+}
+
+TEST_F(TropicalFlight, MoistAirPressuresFollowTheTruth) {
+  // 28 °C and 85 % at the ground: dry integration would put 500 hPa some 30 m low.
+  ProfilesAnalyser analyser(collector);
+  analyser.calculateWindProfile();
+  checkPressures(*analyser.probeProfile(), 2);
 }
 
 TEST_F(NoisyFlight, ProfilesStayCloseToTheTruth) {

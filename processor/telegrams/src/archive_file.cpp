@@ -1,33 +1,25 @@
 #include "telegrams/archive_file.h"
 
+#include "platform/durable_file.h"
 #include "platform/textfile.h"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace zuf {
 
 void writeArchiveLines(const std::string &fileName, const std::vector<std::string> &lines) {
-  namespace fs = std::filesystem;
-  const std::string temporary = fileName + "." + std::to_string(::getpid()) + ".tmp";
   std::string text;
   for (const auto &line : lines) {
     text += line;
     text += '\n';
   }
-  bool written = false;
-  {
-    platform::TextFileWriter out;
-    written = out.open(temporary, platform::OpenMode::Truncate) && out.write(text);
-  }
-  std::error_code ec;
-  if (written) {
-    fs::rename(temporary, fileName, ec);
-  }
-  if (!written || ec) {
-    fs::remove(temporary, ec);
+  writeArchiveBytes(fileName, platform::toTextFileForm(text));
+}
+
+void writeArchiveBytes(const std::string &fileName, const std::string &bytes) {
+  if (!platform::replaceFileDurably(fileName, bytes)) {
     throw ArchiveWriteError(fileName);
   }
 }

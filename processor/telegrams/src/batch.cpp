@@ -34,7 +34,8 @@ std::string batchUsage(const std::string &program) {
          " --batch БАЗА ВИД [--archive]\n"
          "  БАЗА  путь к файлам полёта без расширения (.crd, .tu, .info)\n"
          "  ВИД   PreGroundLayer, LayerTelegramm, RawDataTelegramm, KN4TelegrammAB,\n"
-         "        KN4TelegrammCD, KN4Telegramm, TAE3Telegramm или all\n";
+         "        KN4TelegrammCD, KN4Telegramm, TAE3Telegramm или all;\n"
+         "        BUFR — сводка BUFR (байты; с --archive в файл БАЗА.bufr)\n";
 }
 
 namespace {
@@ -85,8 +86,12 @@ int runBatch(const BatchRequest &request, const TelegramKinds &kinds, const Kn4H
              std::ostream &out, std::ostream &err) {
   const std::string base = request.base.string();
   FlightDataCollector collector;
-  if (!read(collector, base + ".crd", base + ".tu", base + ".info")) {
+  std::string why;
+  if (!read(collector, base + ".crd", base + ".tu", base + ".info", &why)) {
     err << "Не найдены входные файлы\n";
+    if (!why.empty()) {
+      err << why << "\n";
+    }
     return kBatchInputError;
   }
   const TelegramRun run{request.base, collector, headers};

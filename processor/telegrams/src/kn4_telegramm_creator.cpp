@@ -260,23 +260,31 @@ int KN4TelegrammCreator::writeMaxWinds(DataOutServer &sink, const MaximalWindLev
     }
     group(sink, kn4::codeNnPPP(i == 0 && levels.topFlag() ? 6 : 7, p));
     group(sink, kn4::codeDddff(levels.directions()[i], levels.speeds()[i]));
+    // A decoder reads the shear group as part of the maximum wind just before it.
+    const std::size_t limit = upper ? 1 : 2;
+    const auto &below = levels.shearBelow();
+    const auto &above = levels.shearAbove();
+    const auto &owners = levels.shearLevels();
+    for (std::size_t k = 0; k < below.size() && k < above.size() && k < owners.size() && k < limit; ++k) {
+      if (owners[k] == i) {
+        group(sink, kn4::codeShear(below[k], above[k]));
+      }
+    }
     ++written;
-  }
-  const std::size_t limit = upper ? 1 : 2;
-  const auto &below = levels.shearBelow();
-  const auto &above = levels.shearAbove();
-  for (std::size_t k = 0; k < below.size() && k < above.size() && k < limit; ++k) {
-    group(sink, kn4::codeShear(below[k], above[k]));
   }
   return written;
 }
 
 void KN4TelegrammCreator::writePartA(DataOutServer &sink) {
   writeHeader(sink, headerA_);
-  const std::size_t k = standardLevels().count();
+  // Id tells a decoder up to which standard level the part carries winds: the
+  // last one whose wind group holds a value.
+  const StandardLevels &levels = standardLevels();
   char id = '/';
-  if (k > 0) {
-    id = StandardLevels::pressure(k - 1) >= k100hPa ? kIndicators[k] : '1';
+  for (std::size_t k = 0; k < levels.count() && StandardLevels::pressure(k) >= k100hPa; ++k) {
+    if (kn4::codeDddff(levels.directions()[k], levels.speeds()[k]) != "/////") {
+      id = kIndicators[k + 1];
+    }
   }
   const FlightInfo &info = analyser_->collector().info();
   sink.writeText(ttLine("TTAA  %02d%02d%c %05d", day_, hour_, id, info.stationIndex));
@@ -305,7 +313,7 @@ void KN4TelegrammCreator::writePartA(DataOutServer &sink) {
 void KN4TelegrammCreator::writePartB(DataOutServer &sink) {
   writeHeader(sink, headerB_);
   const FlightInfo &info = analyser_->collector().info();
-  sink.writeText(ttLine("TTBB  %02d%02d%c %5d", day_, hour_, '3', info.stationIndex));
+  sink.writeText(ttLine("TTBB  %02d%02d%c %05d", day_, hour_, '3', info.stationIndex));
   writeSignificantLevels(sink, false);
   sink.writeText(" 31313 52703");
   sink.writeText(printf2(" 8%.2d%.2d", info.startHour, info.startMinute));
@@ -320,7 +328,7 @@ void KN4TelegrammCreator::writePartC(DataOutServer &sink) {
   const std::size_t k = standardLevels().count();
   const char id = (k == 0 || StandardLevels::pressure(k - 1) >= k100hPa) ? '/' : kIndicators[k];
   const FlightInfo &info = analyser_->collector().info();
-  sink.writeText(ttLine("TTCC  %02d%02d%c %5d", day_, hour_, id, info.stationIndex));
+  sink.writeText(ttLine("TTCC  %02d%02d%c %05d", day_, hour_, id, info.stationIndex));
 
   bool levels = false;
   writeStandardLevels(sink, true, levels);
@@ -342,7 +350,7 @@ void KN4TelegrammCreator::writePartC(DataOutServer &sink) {
 void KN4TelegrammCreator::writePartD(DataOutServer &sink) {
   writeHeader(sink, headerD_);
   const FlightInfo &info = analyser_->collector().info();
-  sink.writeText(ttLine("TTDD  %02d%02d%c %5d", day_, hour_, '/', info.stationIndex));
+  sink.writeText(ttLine("TTDD  %02d%02d%c %05d", day_, hour_, '/', info.stationIndex));
   if (writeSignificantLevels(sink, true) == 0) {
     sink.writeText(" NIL");
   }

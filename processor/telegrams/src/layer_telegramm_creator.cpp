@@ -34,7 +34,8 @@ std::string layerGroup(std::size_t n, double direction, double speed, bool kmh) 
   if (ff == 0) {
     dd = 0;
   }
-  if (ff > 100) {
+  // From 100 on the speed no longer fits two digits.
+  if (ff >= 100) {
     ff /= 10;
     dd += 50;
   }

@@ -21,16 +21,23 @@ constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 // towards -9999; the neighbours of a dropped sample are joined under the same
 // gap limit.
 std::unique_ptr<OneDimentionalNetFunction> copyWithoutMissing(const OneDimentionalNetFunction &f,
-                                                              double valueScale = 1.0) {
+                                                              double valueScale = 1.0,
+                                                              bool (*usable)(float) = nullptr) {
   std::vector<float> args, values;
   for (std::size_t i = 0; i < f.arguments().size(); ++i) {
     if (isValid(f.arguments()[i]) && isValid(f.values()[i]) && std::isfinite(f.arguments()[i]) &&
-        std::isfinite(f.values()[i])) {
+        std::isfinite(f.values()[i]) && (!usable || usable(f.values()[i]))) {
       args.push_back(f.arguments()[i]);
       values.push_back(static_cast<float>(f.values()[i] * valueScale));
     }
   }
   return std::make_unique<OneDimentionalNetFunction>(args, values, f.givenLimit());
+}
+
+// The collector's humidities are as the station wrote them: its invalid mark
+// 999.9, or any value no humidity can have, is a missing sample.
+bool isHumidity(float u) {
+  return u >= 0 && u <= 100;
 }
 
 std::optional<double> valueAt(const OneDimentionalFunction &f, double x) {
@@ -52,7 +59,8 @@ RawDataTelegrammCreator::RawDataTelegrammCreator(const FlightDataCollector &coll
                                                  const OneDimentionalNetFunction &humidity)
     : collector_(std::make_unique<FlightDataCollector>(collector)), height_(copyWithoutMissing(height)),
       range_(copyWithoutMissing(range)), elevation_(copyWithoutMissing(elevation)),
-      temperature_(copyWithoutMissing(temperature)), humidity_(copyWithoutMissing(humidity)) {
+      temperature_(copyWithoutMissing(temperature)),
+      humidity_(copyWithoutMissing(humidity, 1.0, isHumidity)) {
   const auto degrees = copyWithoutMissing(azimuth, kDegreesPerRadian);
   azimuth_ = std::make_unique<OneDimentionalNetFunction>(
       degrees->arguments(), unwrapDirections(degrees->values()), azimuth.givenLimit());

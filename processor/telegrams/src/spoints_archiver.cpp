@@ -1,13 +1,12 @@
 #include "telegrams/spoints_archiver.h"
 
 #include "engine/significant_points.h"
+#include "platform/readfile.h"
 #include "telegrams/archive_file.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <locale>
 #include <sstream>
 
@@ -124,10 +123,8 @@ bool SPointsArchiver::load(PointSeries &direction, PointSeries &speed, PointSeri
                            PointSeries &humidity) {
   PointSeries blocks[4];
   bool complete = false;
-  if (archiveReadable(fileName_)) {
-    std::ifstream in(fileName_, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    complete = !in.bad() && parse(text, blocks);
+  if (const platform::FileRead file = platform::readWholeFile(fileName_)) {
+    complete = parse(file.bytes, blocks);
   }
   direction = std::move(blocks[0]);
   speed = std::move(blocks[1]);
@@ -137,13 +134,12 @@ bool SPointsArchiver::load(PointSeries &direction, PointSeries &speed, PointSeri
 }
 
 bool SPointsArchiver::exists(float &top) {
-  if (!archiveReadable(fileName_)) {
+  const platform::FileRead file = platform::readWholeFile(fileName_);
+  if (!file) {
     return false;
   }
-  std::ifstream in(fileName_, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   PointSeries blocks[4];
-  parse(text, blocks); // the first block may be whole even when a later one is not
+  parse(file.bytes, blocks); // the first block may be whole even when a later one is not
   if (blocks[0].heights.empty()) {
     return false;
   }

@@ -16,10 +16,12 @@ using namespace zuf;
 namespace {
 
 struct Sounding {
-  std::vector<float> heights, temperatures, pressures; // humidity is missing throughout
-  std::vector<float> directions, speeds;               // wind at the same heights
+  std::vector<float> heights, temperatures, pressures;
+  std::vector<float> directions, speeds; // wind at the same heights
+  std::vector<float> humidities;         // empty: missing throughout
   int year = 2026, month = 5, day = 5, hour = 5, minute = 47;
   std::string cloud = "70502";
+  int index = 27612;
 };
 
 // Up to 280 hPa (9800 m): seven standard levels, no tropopause, a jet of 42 m/s at 9000 m.
@@ -68,10 +70,11 @@ std::vector<std::string> generate(const Sounding &s, std::uint8_t kind, std::vec
   i.startDay = s.day;
   i.startHour = s.hour;
   i.startMinute = s.minute;
-  i.stationIndex = 27612;
+  i.stationIndex = s.index;
   i.nebulosityCode = s.cloud;
   auto analyser = std::make_unique<ProfilesAnalyser>(c);
-  const std::vector<float> humidities(s.heights.size(), kMissing);
+  const std::vector<float> humidities =
+      s.humidities.empty() ? std::vector<float>(s.heights.size(), kMissing) : s.humidities;
   analyser->setProfiles(std::make_unique<WindProfile>(s.heights, s.directions, s.speeds),
                         std::make_unique<ProbeDataProfile>(s.heights, s.temperatures, humidities, s.pressures,
                                                            s.pressures.front()));
@@ -187,4 +190,84 @@ TEST(KN4Telegramm, EditedSelectionsCarryIntoTheNextGeneration) {
   MemoryDataOutServer sink;
   creator->createTelegramm(sink);
   EXPECT_EQ(sink.lines()[1].substr(0, 42), "TTBB  05063 27612 00010 200// 11280 469// ");
+}
+
+TEST(KN4Telegramm, StationIndexHasFiveDigitsInEveryPart) {
+  const struct {
+    int index;
+    const char *digits;
+  } cases[] = {{1123, "01123"}, {612, "00612"}, {27612, "27612"}, {10000, "10000"}};
+  for (const auto &c : cases) {
+    Sounding s = highSounding();
+    s.index = c.index;
+    const auto lines = generate(s, 3);
+    ASSERT_EQ(lines.size(), 5u);
+    const std::string d = c.digits;
+    EXPECT_EQ(lines[0].substr(0, 17), "TTAA  05061 " + d);
+    EXPECT_EQ(lines[1].substr(0, 17), "TTBB  05063 " + d);
+    EXPECT_EQ(lines[2].substr(0, 17), "TTCC  05065 " + d);
+    EXPECT_EQ(lines[3].substr(0, 17), "TTDD  0506/ " + d);
+  }
+}
+
+TEST(KN4Telegramm, AirTooDryForADewPointIsNeverCodedSaturated) {
+  // No vapour at the ground, and air of -65 °C with 2 % above 8 km: the depression
+  // is missing ("//"), not 0 ("00").
+  Sounding s = lowSounding();
+  s.humidities.assign(s.heights.size(), 50);
+  s.humidities[0] = 0;
+  for (std::size_t i = 0; i < s.heights.size(); ++i) {
+    if (s.heights[i] >= 8000) {
+      s.temperatures[i] = -65;
+      s.humidities[i] = 2;
+    }
+  }
+  const auto lines = generate(s, 1);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].substr(0, 29), "TTAA  05063 27612 99010 200//");
+  EXPECT_NE(lines[0].find(" 30900 651// "), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find("65100"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].find("65100"), std::string::npos) << lines[1];
+}
+
+TEST(KN4Telegramm, EachShearGroupFollowsItsMaximumWind) {
+  // A second jet of 35 m/s at 6000 m below the 42 m/s one at 9000 m: both are
+  // maximum-wind levels with shear, the strongest first.
+  Sounding s = lowSounding();
+  const float speeds[] = {24, 28, 35, 28, 24, 22, 24, 34, 42}; // 5000 … 9000 m
+  for (std::size_t i = 0; i < 9; ++i) {
+    s.speeds[10 + i] = speeds[i];
+  }
+  const auto lines = generate(s, 1);
+  ASSERT_EQ(lines.size(), 3u);
+  // 9000 m: 42 against 24 m/s a kilometre below, nothing above the top; 6000 m: 35
+  // against 24 below and above.
+  const std::string tail = " 88999 77300 27042 418// 77470 27035 41111=";
+  ASSERT_GE(lines[0].size(), tail.size());
+  EXPECT_EQ(lines[0].substr(lines[0].size() - tail.size()), tail);
+}
+
+TEST(KN4Telegramm, IndicatorNamesTheLastStandardLevelWithAWind) {
+  const struct {
+    Sounding sounding;
+    float windTop; // no wind above this height
+    const char *a;
+  } cases[] = {
+      {lowSounding(), 1e9f, "TTAA  05063 27612"},   // 300 hPa
+      {lowSounding(), 6000, "TTAA  05065 27612"},   // 500 hPa at 5500 m
+      {lowSounding(), 100, "TTAA  0506/ 27612"},    // no wind at any standard level
+      {highSounding(), 11000, "TTAA  05062 27612"}, // 250 hPa at 10500 m, the levels go on to 50 hPa
+  };
+  for (const auto &c : cases) {
+    Sounding s = c.sounding;
+    for (std::size_t i = 0; i < s.heights.size(); ++i) {
+      if (s.heights[i] > c.windTop) {
+        s.directions[i] = kMissing;
+        s.speeds[i] = kMissing;
+      }
+    }
+    const auto lines = generate(s, 3);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(0, 17), c.a) << c.windTop;
+  }
 }

@@ -21,7 +21,7 @@ FlightInfo station() {
 } // namespace
 
 // Layer by layer: 123° 7 m/s (25.2 km/h); 5° 40 m/s (144 km/h, divided);
-// 250° at exactly 100 km/h (not divided, three digits); a missing direction;
+// 250° at exactly 100 km/h (divided like every speed above it); a missing direction;
 // 0.5 m/s (1.8 km/h); 359.9° 0.2 m/s; 95° 120 m/s (divided on both lines).
 TEST(LayerTelegramm, GoldenGroups) {
   const std::vector<float> directions{123, 5, 250, kMissing, 300, 359.9f, 95};
@@ -30,7 +30,7 @@ TEST(LayerTelegramm, GoldenGroups) {
   LayerTelegrammCreator::writeLines(sink, station(), directions, speeds);
   const std::vector<std::string> expected{
       "СЛОЙ  05061 27612 11207 23640 32527 4//// 50000 60000 75912",
-      "СЛОЙ  05061 27612 11225 28614 325100 4//// 53001 60000 75943",
+      "СЛОЙ  05061 27612 11225 28614 37510 4//// 53001 60000 75943",
       "",
   };
   EXPECT_EQ(sink.lines(), expected);

@@ -165,3 +165,21 @@ TEST(RawDataTelegramm, MissingSamplesGivePlaceholdersNotNumbers) {
   };
   EXPECT_EQ(rows, expected);
 }
+
+TEST(RawDataTelegramm, InvalidHumiditiesAreMissingSamples) {
+  // The station's invalid mark 999.9 and values no humidity can have: never
+  // printed. Close neighbours are joined as across any missing sample; without
+  // a neighbour within the gap limit the field is a placeholder.
+  const OneDimentionalNetFunction none({}, {}, 120);
+  const OneDimentionalNetFunction clock({0, 10, 20, 30, 40, 50}, {100, 150, 200, 250, 300, 350}, 120);
+  const OneDimentionalNetFunction humidity({0, 10, 20, 30, 40, 50}, {80, 999.9f, 70, 101, 60, 999.9f}, 120);
+  MemoryDataOutServer sink;
+  RawDataTelegrammCreator(station(), clock, none, none, none, none, humidity).createTelegramm(sink);
+  const std::vector<std::string> rows(sink.lines().begin() + 9, sink.lines().end());
+  const std::vector<std::string> expected{
+      "   0   100 ////// ////// ////// ///// 80", "  10   150 ////// ////// ////// ///// 75",
+      "  20   200 ////// ////// ////// ///// 70", "  30   250 ////// ////// ////// ///// 65",
+      "  40   300 ////// ////// ////// ///// 60", "  50   350 ////// ////// ////// ///// //",
+  };
+  EXPECT_EQ(rows, expected);
+}

@@ -105,7 +105,8 @@ TEST(TAE3Telegramm, HeightOf100hPaGivesOneRow) {
 }
 
 // Values at the probe nodes as given, between them linear (pressure by the
-// hypsometric formula); dew-point depressions by the table rule. The launch at
+// hypsometric formula of the virtual temperature, as the humidities are known);
+// dew-point depressions by the table rule. The launch at
 // 23:10 with the last record 5400 s later ends on the next day at 0:40.
 TEST(TAE3Telegramm, GoldenTable) {
   FlightInfo info = station();
@@ -134,13 +135,13 @@ TEST(TAE3Telegramm, GoldenTable) {
       "  " "  0.770" "  925.0" "  10.9" " 67" " 236" "    7" "  5.8",
       "  " "  1.000" "  895.0" "   9.4" " 70" " 250" "    8" "  5.3",
       "  " "  1.000" "  895.0" "   9.4" " 70" " 250" "    8" "  5.3",
-      "TU" "  1.250" "  868.2" "   7.8" " 73" " 256" "   10" "  4.7",
+      "TU" "  1.250" "  868.4" "   7.8" " 73" " 256" "   10" "  4.7",
       "  " "  1.500" "  850.0" "   6.2" " 76" " 262" "   11" "  4.1",
       "  " "  1.500" "  850.0" "   6.2" " 76" " 262" "   11" "  4.1",
       "  " "  2.000" "  797.8" "   3.0" " 80" " 275" "   14" "  3.1",
       "  " "  2.000" "  797.8" "   3.0" " 80" " 275" "   14" "  3.1",
-      " U" "  2.200" "  778.2" "   1.6" " 82" " 277" "   15" "  2.8",
-      "ТР" "  2.300" "  768.6" "   1.0" " 84" " 279" "   15" "  2.6",
+      " U" "  2.200" "  778.3" "   1.6" " 82" " 277" "   15" "  2.8",
+      "ТР" "  2.300" "  768.7" "   1.0" " 84" " 279" "   15" "  2.6",
       "  " "  2.500" "  748.5" "  -0.4" " 86" " 281" "   16" "  2.3",
       "  " "  2.651" "  734.2" "  -1.4" " 88" " 284" "   17" "  1.9",
   };

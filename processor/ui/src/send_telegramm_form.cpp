@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace zuf {
 namespace {
@@ -75,6 +78,9 @@ TSendTelegrammForm::TSendTelegrammForm(platform::Prompt &prompt, LinesSource lin
     l->addWidget(rate_);
     send_ = new QPushButton("Послать", teletypePanel_);
     l->addWidget(send_);
+    sendingLabel_ = new QLabel("Идет отправка телеграммы на сервер телетайпа...", teletypePanel_);
+    sendingLabel_->hide();
+    l->addWidget(sendingLabel_);
     l->addStretch();
   }
   printerPanel_ = new QWidget(panel);
@@ -111,7 +117,20 @@ TSendTelegrammForm::TSendTelegrammForm(platform::Prompt &prompt, LinesSource lin
   setTeletypeSettings(loadTeletypeSettings());
 }
 
+// What the background send and the form share. The thread reports through
+// the form only while the form exists; the form lets go of it when it goes.
+struct TSendTelegrammForm::SendRun {
+  std::mutex lock;
+  TSendTelegrammForm *form = nullptr; // cleared under the lock when the form goes
+  std::atomic<bool> cancelled{false};
+};
+
 TSendTelegrammForm::~TSendTelegrammForm() {
+  if (run_) {
+    std::lock_guard guard(run_->lock);
+    run_->form = nullptr;
+    run_->cancelled = true;
+  }
   storeSettings();
 }
 
@@ -160,6 +179,9 @@ bool TSendTelegrammForm::enterStep(QWidget *parentPanel, bool forward) {
 }
 
 bool TSendTelegrammForm::leaveStep(bool forward) {
+  if (sending_) {
+    return false; // the send's outcome decides what leaving forward asks
+  }
   if (forward) {
     if (!sent_ &&
         askTwoButtons(prompt_,
@@ -173,12 +195,39 @@ bool TSendTelegrammForm::leaveStep(bool forward) {
   return AbstractDialogStep::leaveStep(forward);
 }
 
+void TSendTelegrammForm::setSending(bool on) {
+  sending_ = on;
+  for (QWidget *w : std::initializer_list<QWidget *>{send_, print_, write_, teletypeRadio_, printerRadio_,
+                                                     fileRadio_, port_, rate_}) {
+    w->setEnabled(!on);
+  }
+  sendingLabel_->setVisible(on);
+}
+
 void TSendTelegrammForm::sendToTeletype() {
+  if (sending_) {
+    return;
+  }
   storeSettings();
   const TeletypeSettings s = teletypeSettings();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const TeletypeSendResult r = zuf::sendToTeletype(lines_(), s.port, s.rate, timing_);
-  QApplication::restoreOverrideCursor();
+  // The link may wait for seconds on an absent or slow server: it runs on a
+  // thread of its own and the window stays alive meanwhile.
+  run_ = std::make_shared<SendRun>();
+  run_->form = this;
+  setSending(true);
+  std::thread([run = run_, lines = lines_(), s, timing = timing_] {
+    const TeletypeSendResult r = zuf::sendToTeletype(lines, s.port, s.rate, timing, &run->cancelled);
+    std::lock_guard guard(run->lock);
+    if (run->form) {
+      QMetaObject::invokeMethod(
+          run->form, [form = run->form, r] { form->teletypeDone(r); }, Qt::QueuedConnection);
+    }
+  }).detach();
+}
+
+void TSendTelegrammForm::teletypeDone(TeletypeSendResult r) {
+  run_.reset();
+  setSending(false);
   switch (r) {
   case TeletypeSendResult::Sent:
     sent_ = true;

@@ -23,28 +23,31 @@ std::string buildAddTaskCommand(const std::vector<std::string> &lines, int portI
 }
 
 TeletypeSendResult sendToTeletype(const std::vector<std::string> &lines, int portIndex, int rateIndex,
-                                  const TeletypeLinkTiming &timing) {
+                                  const TeletypeLinkTiming &timing, const std::atomic<bool> *cancelled) {
+  const auto stop = [cancelled] { return cancelled && cancelled->load(); };
   platform::dde::Client link;
   bool open = false;
-  for (int attempt = 0; attempt < timing.connectAttempts && !open; ++attempt) {
+  for (int attempt = 0; attempt < timing.connectAttempts && !open && !stop(); ++attempt) {
     open = link.connect(kTeletypeService, kTeletypeTopic);
     if (!open) {
       std::this_thread::sleep_for(timing.connectDelay);
     }
   }
   if (!open) {
-    return TeletypeSendResult::ServerUnavailable;
+    return stop() ? TeletypeSendResult::ExchangeFailed : TeletypeSendResult::ServerUnavailable;
   }
   std::string command = buildAddTaskCommand(lines, portIndex, rateIndex);
   command.push_back('\0'); // one zero-terminated text, as the server expects it
-  for (int attempt = 0; attempt < timing.executeAttempts; ++attempt) {
-    if (link.execute(command, timing.replyTimeoutMs)) {
+  for (int attempt = 0; attempt < timing.executeAttempts && !stop(); ++attempt) {
+    if (link.connected() || link.connect(kTeletypeService, kTeletypeTopic)) {
+      if (link.execute(command, timing.replyTimeoutMs)) {
+        link.disconnect();
+        return TeletypeSendResult::Sent;
+      }
       link.disconnect();
-      return TeletypeSendResult::Sent;
     }
     std::this_thread::sleep_for(timing.executeDelay);
   }
-  link.disconnect();
   return TeletypeSendResult::ExchangeFailed;
 }
 

@@ -1,4 +1,6 @@
+#include "engine/debug_output.h"
 #include "qt_app.h"
+#include "testing/tempdir.h"
 #include "ui/error_message_form.h"
 #include "ui/os_exception.h"
 #include "ui/timer_handler.h"
@@ -7,10 +9,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace zuf;
 
@@ -32,14 +37,76 @@ __attribute__((no_sanitize_undefined)) int divideByZero() {
   return seven / zero;
 }
 
+// The report's messages as they stand in a diagnostic log: one log line each,
+// its line ends those of a text file.
+std::vector<std::string> reportMessages(const std::string &logBytes) {
+  std::vector<std::string> messages;
+  const std::string marker = " [OSExceptions]\t";
+  std::size_t at = logBytes.find(marker);
+  while (at != std::string::npos) {
+    const std::size_t start = at + marker.size();
+    const std::size_t next = logBytes.find(marker, start);
+    std::string text = logBytes.substr(start, next == std::string::npos ? std::string::npos : next - start);
+    // Up to the next line's "[hh:nn:ss] Trace ..." prefix.
+    if (next != std::string::npos) {
+      text.erase(text.rfind("\r\n["));
+    } else if (text.size() >= 2) {
+      text.erase(text.size() - 2);
+    }
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+        plain += text[i];
+      }
+    }
+    messages.push_back(plain);
+    at = next;
+  }
+  return messages;
+}
+
 struct GuardFixture : ::testing::Test {
   void SetUp() override {
-    ASSERT_TRUE(OsExceptionGuard::install([this](const std::string &m) { log.push_back(m); }));
+    DebugOutput::open(dir.path());
+    ASSERT_TRUE(OsExceptionGuard::install());
   }
-  void TearDown() override { OsExceptionGuard::uninstall(); }
-  bool logHas(const std::string &m) const { return std::find(log.begin(), log.end(), m) != log.end(); }
-  std::vector<std::string> log;
+  void TearDown() override {
+    OsExceptionGuard::uninstall();
+    DebugOutput::close();
+  }
+  std::vector<std::string> log() const { return reportMessages(readBytes(dir / "zufLog.log")); }
+  bool logHas(const std::string &m) const {
+    const auto l = log();
+    return std::find(l.begin(), l.end(), m) != l.end();
+  }
+  void clearLog() {
+    DebugOutput::close();
+    std::filesystem::remove(dir / "zufLog.log");
+    DebugOutput::open(dir.path());
+  }
+  TempDir dir;
 };
+
+// Runs body in a child process and tells how it ended, or nullopt when it
+// was still running after a generous ceiling (then it is killed).
+std::optional<int> endOfChild(const std::function<void()> &body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    body();
+    _exit(0);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > until) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 1000 + WEXITSTATUS(status);
+}
 
 TEST(OsExceptionReport, MessagesInTheReportFormat) {
   OsExceptionInfo info;
@@ -94,7 +161,7 @@ TEST(OsExceptionReport, SignalsBecomeExceptionCodes) {
 
 TEST_F(GuardFixture, FaultsInGuardedCodeAreReportedAndTheProgramGoesOn) {
   EXPECT_EQ(OsExceptionGuard::run([] { return 1; }, -1), 1);
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(log().empty());
 
   EXPECT_EQ(OsExceptionGuard::run(
                 [] {
@@ -103,9 +170,10 @@ TEST_F(GuardFixture, FaultsInGuardedCodeAreReportedAndTheProgramGoesOn) {
                 },
                 -1),
             -1);
-  ASSERT_GE(log.size(), 7u);
-  EXPECT_EQ(log.front(), "OSException description begin");
-  EXPECT_EQ(log.back(), "OSException description end");
+  auto messages = log();
+  ASSERT_GE(messages.size(), 7u);
+  EXPECT_EQ(messages.front(), "OSException description begin");
+  EXPECT_EQ(messages.back(), "OSException description end");
   EXPECT_TRUE(logHas("Access violation info:\n operation type : Write\n data address   : 10"));
   auto fault = OsExceptionGuard::lastFault();
   ASSERT_TRUE(fault);
@@ -117,15 +185,22 @@ TEST_F(GuardFixture, FaultsInGuardedCodeAreReportedAndTheProgramGoesOn) {
   EXPECT_LE(fault->stack.size(), static_cast<std::size_t>(kReportedStackWords));
   EXPECT_TRUE(logHas("Stack (size = " + std::to_string(*fault->stackSize) + ") :"));
 
-  log.clear();
+  // The messages are lines of the diagnostic log.
+  const std::string bytes = readBytes(dir / "zufLog.log");
+  EXPECT_NE(bytes.find(" Trace os_exception.cpp:"), std::string::npos);
+  EXPECT_NE(bytes.find("[OSExceptions]\tAccess violation info:\r\n operation type : Write\r\n"),
+            std::string::npos);
+
+  clearLog();
   EXPECT_EQ(OsExceptionGuard::run([] { return invalidRead(); }, -2), -2);
   EXPECT_TRUE(logHas("Access violation info:\n operation type : Read\n data address   : 18"));
 
-  log.clear();
+  clearLog();
   EXPECT_EQ(OsExceptionGuard::run([] { return divideByZero(); }, -3), -3);
   EXPECT_EQ(OsExceptionGuard::lastFault()->signal, SIGFPE);
-  EXPECT_EQ(log.at(1).substr(0, 22), "exceptionCode:C0000094");
-  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+  messages = log();
+  EXPECT_EQ(messages.at(1).substr(0, 22), "exceptionCode:C0000094");
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
                           [](const std::string &m) { return m.rfind("Access violation", 0) == 0; }),
             0);
 }
@@ -146,7 +221,8 @@ TEST_F(GuardFixture, TheInnermostGuardCatchesAndTheOuterGoesOn) {
       -1);
   EXPECT_EQ(after, 7);
   EXPECT_EQ(outer, 2);
-  EXPECT_EQ(std::count(log.begin(), log.end(), "OSException description begin"), 1);
+  const auto messages = log();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "OSException description begin"), 1);
 }
 
 TEST_F(GuardFixture, AnExceptionThroughTheGuardLeavesNoStaleGuard) {
@@ -168,18 +244,65 @@ TEST(OsExceptionGuardDeath, FaultsOutsideAGuardStillEndTheProgram) {
   // (Killed by the signal; under a sanitizer, by its report.)
   EXPECT_DEATH(
       {
-        OsExceptionGuard::install([](const std::string &) {});
+        OsExceptionGuard::install();
         invalidWrite();
       },
       "");
   // A guard on another thread than the installing one does not hold either.
   EXPECT_DEATH(
       {
-        OsExceptionGuard::install([](const std::string &) {});
+        OsExceptionGuard::install();
         std::thread other([] { OsExceptionGuard::run([] { return invalidRead(); }, 0); });
         other.join();
       },
       "");
+}
+
+// Outside the guarded regions the program cannot safely go on, but the fault
+// is in the log before it ends: written by the handler itself.
+TEST(OsExceptionGuardEnd, AFaultOutsideTheGuardsIsLoggedBeforeTheProgramEnds) {
+  TempDir dir;
+  const auto end = endOfChild([&] {
+    DebugOutput::open(dir.path());
+    OsExceptionGuard::install();
+    invalidWrite();
+  });
+  ASSERT_TRUE(end.has_value()) << "hung instead of ending";
+  EXPECT_NE(*end, 1000) << "ended normally";
+  const auto messages = reportMessages(readBytes(dir / "zufLog.log"));
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front(), "OSException description begin");
+  EXPECT_EQ(messages.back(), "OSException description end");
+  EXPECT_NE(std::find(messages.begin(), messages.end(),
+                      "Access violation info:\n operation type : Write\n data address   : 10"),
+            messages.end());
+}
+
+// A fault inside the C library (here its allocator) may leave that library's
+// locks held: even inside a guard it is reported and the program ends, where
+// it used to jump back and go on into the next allocation.
+TEST(OsExceptionGuardEnd, AFaultInsideTheAllocatorIsLoggedAndEndsTheProgram) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator reports the bad free itself";
+#else
+  TempDir dir;
+  const auto end = endOfChild([&] {
+    DebugOutput::open(dir.path());
+    OsExceptionGuard::install();
+    OsExceptionGuard::run(
+        [] {
+          std::free(reinterpret_cast<void *>(badAddress)); // NOLINT: the fault is the point
+          return true;
+        },
+        false);
+    DebugOutput::write(TDiagGroup::osExceptions(), "Trace", "went on", __FILE__, __LINE__);
+  });
+  ASSERT_TRUE(end.has_value()) << "hung instead of ending";
+  EXPECT_NE(*end, 1000) << "went on after a fault in the allocator";
+  const std::string log = readBytes(dir / "zufLog.log");
+  EXPECT_NE(log.find("OSException description end"), std::string::npos);
+  EXPECT_EQ(log.find("went on"), std::string::npos);
+#endif
 }
 
 TEST(ErrorPostBox, TheLastTextPostedIsShownAtTheTick) {
@@ -207,22 +330,6 @@ TEST(ErrorPostBox, TheLastTextPostedIsShownAtTheTick) {
   EXPECT_FALSE(window.isVisible());
 }
 
-// A widget whose own mouse handler makes an invalid access: only the guard
-// around event dispatch stands between it and the end of the program.
-class FaultyArea : public QWidget {
-public:
-  int presses = 0;
-  bool fault = true;
-
-protected:
-  void mousePressEvent(QMouseEvent *) override {
-    ++presses;
-    if (fault) {
-      invalidRead();
-    }
-  }
-};
-
 // A window whose button makes an invalid memory access, and another that still works.
 TEST_F(GuardFixture, InvalidAccessInAClickIsLoggedShownAndTheWindowStaysUsable) {
   zuftest::app();
@@ -241,8 +348,8 @@ TEST_F(GuardFixture, InvalidAccessInAClickIsLoggedShownAndTheWindowStaysUsable) 
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
   QTest::mouseClick(faulty, Qt::LeftButton);
-  EXPECT_EQ(log.front(), "OSException description begin");
-  EXPECT_EQ(log.back(), "OSException description end");
+  EXPECT_EQ(log().front(), "OSException description begin");
+  EXPECT_EQ(log().back(), "OSException description end");
   EXPECT_TRUE(logHas("Access violation info:\n operation type : Write\n data address   : 10"));
   EXPECT_TRUE(box.pending());
   // The post box's one-second tick brings the error window up.
@@ -254,28 +361,13 @@ TEST_F(GuardFixture, InvalidAccessInAClickIsLoggedShownAndTheWindowStaysUsable) 
   EXPECT_EQ(clicks, 1);
   QTest::mouseClick(errorWindow.okButton(), Qt::LeftButton);
   EXPECT_FALSE(errorWindow.isVisible());
-  log.clear();
+  clearLog();
   QTest::mouseClick(faulty, Qt::LeftButton);
-  EXPECT_EQ(std::count(log.begin(), log.end(), "OSException description begin"), 1);
+  const auto messages = log();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "OSException description begin"), 1);
   QTest::mouseClick(fine, Qt::LeftButton);
   EXPECT_EQ(clicks, 2);
   window.reset(); // the window and its buttons go cleanly
-}
-
-TEST_F(GuardFixture, FaultInAnEventHandlerIsCaughtAroundTheDispatch) {
-  zuftest::app();
-  auto area = std::make_unique<FaultyArea>();
-  area->resize(100, 100);
-  area->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
-  QTest::mouseClick(area.get(), Qt::LeftButton);
-  EXPECT_EQ(area->presses, 1);
-  EXPECT_TRUE(logHas("Access violation info:\n operation type : Read\n data address   : 18"));
-  area->fault = false;
-  QTest::mouseClick(area.get(), Qt::LeftButton);
-  EXPECT_EQ(area->presses, 2);
-  EXPECT_EQ(std::count(log.begin(), log.end(), "OSException description begin"), 1);
-  area.reset();
 }
 
 } // namespace

@@ -13,9 +13,8 @@
 
 namespace zuftest {
 
-// The processor's own application object, so that every event runs under the
-// fault guard. It goes when the test run ends, while Qt's own globals are
-// still there (static destruction at exit would come too late).
+// The processor's own application object, as the program has it. It goes when the test run ends, while Qt's
+// own globals are still there (static destruction at exit would come too late).
 inline QApplication &app() {
   static int argc = 1;
   static char arg0[] = "processor_ui_tests";

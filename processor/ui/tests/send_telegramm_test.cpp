@@ -11,12 +11,14 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -48,15 +50,23 @@ struct SendFixture : ::testing::Test {
     host.show();
     return f;
   }
-  void startServer(bool refuse = false) {
+  void startServer(bool refuse = false, int stallMs = 0) {
     std::vector<std::string> argv = {AERO_BIN_DIR "/teletype-server", "--spool", (dir / "spool").string()};
     if (refuse) {
       argv.push_back("--refuse");
+    }
+    if (stallMs > 0) {
+      argv.insert(argv.end(), {"--stall", std::to_string(stallMs)});
     }
     server = platform::spawnProcess(argv);
     ASSERT_TRUE(server);
     ASSERT_TRUE(zuftest::waitFor(
         [&] { return std::filesystem::exists(platform::dde::linkPath(kTeletypeService, kTeletypeTopic)); }));
+  }
+  // Presses "Послать" and waits for the send, which runs off the window's thread.
+  void send(TSendTelegrammForm &form) {
+    QTest::mouseClick(form.sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(zuftest::waitFor([&] { return !form.sending(); }, 60000));
   }
   QApplication &application = zuftest::app(); // before the host widget
   TempDir dir;
@@ -88,7 +98,7 @@ TEST_F(SendFixture, TeletypeTaskReachesTheServerExactly) {
   EXPECT_EQ(form->teletypeSettings(), (TeletypeSettings{1, 0})); // nothing stored: COM2, 50 bit/s
   startServer();
   form->setTeletypeSettings({0, 1});
-  QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+  send(*form);
   EXPECT_TRUE(form->sent());
   EXPECT_TRUE(prompt.asked.empty());
   EXPECT_EQ(readBytes(dir / "spool" / "task-0001.txt"),
@@ -101,18 +111,60 @@ TEST_F(SendFixture, TeletypeTaskReachesTheServerExactly) {
 
 TEST_F(SendFixture, UnreachableOrRefusingServerShowsItsBoxAndLeavesTheTelegramUnsent) {
   auto form = makeForm();
-  QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+  send(*form);
   ASSERT_EQ(prompt.asked.size(), 1u);
   EXPECT_EQ(prompt.asked[0].caption, "Ошибка...");
   EXPECT_EQ(prompt.asked[0].text, "Недоступен сервер передачи телетайпных сообщений !!!");
   EXPECT_FALSE(form->sent());
 
   startServer(true);
-  QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+  send(*form);
   ASSERT_EQ(prompt.asked.size(), 2u);
   EXPECT_EQ(prompt.asked[1].text, "Ошибка обмена с сервером передачи телетайпных сообщений !!!");
   EXPECT_FALSE(form->sent());
   EXPECT_TRUE(std::filesystem::is_empty(dir / "spool"));
+}
+
+// A server that answers only after the time-out: every attempt has its own
+// link and the abandoned ones are not carried out, so the telegram goes out
+// once and the answer counted is the one to the attempt that got it. The
+// window stays alive meanwhile.
+TEST_F(SendFixture, ASlowServerGetsTheTelegramOnceAndTheWindowStaysAlive) {
+  auto form = makeForm();
+  startServer(false, 2500);
+  form->setTeletypeTiming({21, std::chrono::milliseconds(100), 21, std::chrono::milliseconds(100), 1000});
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(50);
+  QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+  EXPECT_TRUE(form->sending());
+  EXPECT_FALSE(form->sendButton()->isEnabled());
+  EXPECT_FALSE(form->writeButton()->isEnabled());
+  EXPECT_TRUE(form->sendingLabel()->isVisibleTo(form->controlsPanel()));
+  EXPECT_FALSE(form->leaveStep(true)) << "the step was left while its telegram was on the way";
+  ASSERT_TRUE(zuftest::waitFor([&] { return !form->sending(); }, 60000));
+  EXPECT_GT(ticks, 10) << "the window's thread was held by the send";
+  EXPECT_TRUE(form->sent());
+  EXPECT_TRUE(prompt.asked.empty());
+  EXPECT_TRUE(form->sendButton()->isEnabled());
+  EXPECT_FALSE(form->sendingLabel()->isVisibleTo(form->controlsPanel()));
+  platform::terminateProcess(*server);
+  server.reset();
+  EXPECT_TRUE(std::filesystem::exists(dir / "spool" / "task-0001.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "spool" / "task-0002.txt")) << "the telegram went out twice";
+}
+
+// Closing the step while a send is on the way: the send ends on its own and
+// reports to nobody.
+TEST_F(SendFixture, TheFormMayGoWhileItsSendIsOnTheWay) {
+  auto form = makeForm();
+  form->setTeletypeTiming({100, std::chrono::milliseconds(50), 3, std::chrono::milliseconds(5), 2000});
+  QTest::mouseClick(form->sendButton(), Qt::LeftButton);
+  EXPECT_TRUE(form->sending());
+  form.reset();
+  QTest::qWait(200);
+  EXPECT_TRUE(prompt.asked.empty());
 }
 
 TEST_F(SendFixture, SettingsOfOneRunArePreselectedInTheNext) {
@@ -120,6 +172,7 @@ TEST_F(SendFixture, SettingsOfOneRunArePreselectedInTheNext) {
     auto form = makeForm();
     form->setTeletypeSettings({0, 1});
     form->sendToTeletype(); // no server: the settings are written all the same
+    ASSERT_TRUE(zuftest::waitFor([&] { return !form->sending(); }, 60000));
   }
   auto key = openProcessorKey();
   ASSERT_TRUE(key);

@@ -1,5 +1,6 @@
 // Noise, gaps, the two telemetry channels and the time zone of the names.
 #include "flight_record.h"
+#include "flightmodel/radiation.h"
 #include "sim_test_support.h"
 #include "testing/tempdir.h"
 
@@ -145,4 +146,36 @@ TEST(FlightRecord, GroundWindIsWhatTheInfoFileSays) {
   FlightRecord plain = simulateRecord(options({"--atmosphere", "midlatitude"}));
   EXPECT_EQ(plain.info.groundWindDirection, 200.0f);
   EXPECT_EQ(plain.info.groundWindSpeed, 3.0f);
+}
+
+TEST(FlightRecord, BySunlightTheSensorReadsWarmerThanTheAir) {
+  // 55° N, 37° E: 08:00 UTC on midsummer day is late morning; 21:00 UTC is night.
+  FlightRecord day = simulateRecord(options({"--launch", "2026-06-21 08:00", "--step", "60"}));
+  FlightRecord night = simulateRecord(options({"--launch", "2026-06-21 21:00", "--step", "60"}));
+  const flightmodel::Atmosphere air(flightmodel::AtmosphereKind::Isa);
+  for (std::size_t i = 1; i < day.truth.size(); ++i) {
+    const flightmodel::SondeState &s = day.truth[i];
+    EXPECT_NEAR(s.temperature, air.temperature(s.height), 1e-9);
+    EXPECT_NEAR(s.sensorTemperature - s.temperature, flightmodel::sensorHeating(s.height, s.sunElevation),
+                1e-9);
+    EXPECT_NEAR(day.channel0[i].temperature, s.sensorTemperature, 0.005 + 1e-9) << s.height;
+    EXPECT_NEAR(night.channel0[i].temperature, night.truth[i].temperature, 0.005 + 1e-9) << s.height;
+  }
+  EXPECT_GT(day.truth.back().sensorTemperature - day.truth.back().temperature, 4); // 32 km, sun near 50°
+  // The ground observation is the air's, by day too.
+  EXPECT_EQ(day.channel0[0].temperature, 15);
+}
+
+TEST(FlightRecord, ObservedSoundingIsTheStationsAir) {
+  FlightRecord rec = simulateRecord(options(
+      {"--atmosphere", std::string(AERO_SOURCE_DIR) + "/sim/flightmodel/tests/data/72357-2011052212.txt",
+       "--launch", "2011-05-22 11:00", "--lat", "35", "--lon", "97"}));
+  EXPECT_EQ(rec.info.altitude, 345);
+  EXPECT_FLOAT_EQ(rec.info.groundPressure, 966.0f);
+  EXPECT_FLOAT_EQ(rec.info.groundWindDirection, 180);
+  EXPECT_FLOAT_EQ(rec.info.groundWindSpeed, 4); // 7 knots
+  EXPECT_FLOAT_EQ(float(rec.channel0[0].temperature), 22.2f);
+  EXPECT_EQ(rec.channel0[0].humidity, 93);
+  EXPECT_GT(rec.truth.back().height, 31990); // on above the sounding's top
+  EXPECT_LT(rec.truth.back().pressure, 10);
 }

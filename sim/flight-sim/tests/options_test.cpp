@@ -1,6 +1,10 @@
 #include "options.h"
 
+#include "testing/tempdir.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace flightsim;
 
@@ -8,6 +12,8 @@ namespace {
 ParseResult parse(std::vector<std::string> args) {
   return parseOptions(args, 1768435262);
 }
+
+const std::string kNorman = std::string(AERO_SOURCE_DIR) + "/sim/flightmodel/tests/data/72357-2011052212.txt";
 } // namespace
 
 TEST(Options, DefaultsFollowTheStation) {
@@ -108,7 +114,13 @@ TEST(Options, BadOptionsAreNamed) {
       {{"--ascent", "fast"}, "--ascent needs a number"},
       {{"--ascent", "nan"}, "--ascent needs a number"},
       {{"--burst", "100", "--alt", "200"}, "--burst must lie above the station height"},
-      {{"--atmosphere", "tropical"}, "--atmosphere must be isa or midlatitude"},
+      {{"--atmosphere", "venus"},
+       "--atmosphere must be isa, isa-dry, midlatitude, polar-winter, jet or "
+       "tropical, or a readable sounding file, not \"venus\""},
+      {{"--atmosphere", ""}, "--atmosphere needs isa, isa-dry"},
+      {{"--atmosphere", kNorman, "--alt", "100"}, "--alt must be the sounding's station height (345 m)"},
+      {{"--alt", "100", "--atmosphere", kNorman}, "--alt must be the sounding's station height (345 m)"},
+      {{"--atmosphere", kNorman, "--burst", "300"}, "--burst must lie above the station height"},
       {{"--launch", "2026-02-30 10:00"}, "--launch: no such time"},
       {{"--launch", "2026-01-15"}, "--launch needs \"YYYY-MM-DD HH:MM\""},
       {{"--launch", "2026-01-15 10:00x"}, "--launch needs"},
@@ -132,4 +144,38 @@ TEST(Options, BadOptionsAreNamed) {
     EXPECT_FALSE(r.options) << c.says;
     EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
   }
+}
+
+TEST(Options, AtmosphereByNameOrSoundingFile) {
+  for (const char *name : {"isa", "isa-dry", "midlatitude", "polar-winter", "jet", "tropical"}) {
+    ParseResult r = parse({"--atmosphere", name});
+    ASSERT_TRUE(r.options) << name;
+    EXPECT_EQ(flightmodel::atmosphereName(r.options->atmosphere), name);
+    EXPECT_FALSE(r.options->sounding);
+  }
+  // A sounding: its first level with a temperature is the station; the same
+  // height given again is fine.
+  for (const auto &args : {std::vector<std::string>{"--atmosphere", kNorman},
+                           std::vector<std::string>{"--alt", "345", "--atmosphere", kNorman}}) {
+    ParseResult r = parse(args);
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->atmosphere, flightmodel::AtmosphereKind::Observed);
+    ASSERT_TRUE(r.options->sounding);
+    EXPECT_EQ(r.options->altitude, 345);
+  }
+  // A later name replaces the sounding.
+  ParseResult r = parse({"--atmosphere", kNorman, "--atmosphere", "jet"});
+  ASSERT_TRUE(r.options);
+  EXPECT_FALSE(r.options->sounding);
+  EXPECT_EQ(r.options->atmosphere, flightmodel::AtmosphereKind::Jet);
+}
+
+TEST(Options, DamagedSoundingFileIsNamedWithItsLine) {
+  TempDir dir;
+  const auto path = dir / "bad.txt";
+  std::ofstream(path) << "-----\n   PRES   HGHT   TEMP\n    hPa     m      C\n-----\n  970.0    280   20.0\n"
+                         "  960.0    370   abc\n";
+  ParseResult r = parse({"--atmosphere", path.string()});
+  EXPECT_FALSE(r.options);
+  EXPECT_EQ(r.error, "--atmosphere: " + path.string() + ": line 6: TEMP \"abc\" is not a number");
 }

@@ -48,8 +48,10 @@ TEST(Program, BadOptionsExitWithTwoAndSayWhy) {
   TempDir dir;
   Result r = runProgram(dir, {"--out", (dir / "x").string(), "--atmosphere", "venus"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.err, "flight-sim: --atmosphere must be isa or midlatitude, not \"venus\"\n"
-                   "Try 'flight-sim --help' for the options.\n");
+  EXPECT_EQ(r.err,
+            "flight-sim: --atmosphere must be isa, isa-dry, midlatitude, polar-winter, jet or tropical, "
+            "or a readable sounding file, not \"venus\"\n"
+            "Try 'flight-sim --help' for the options.\n");
   EXPECT_TRUE(r.out.empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "x"));
 }

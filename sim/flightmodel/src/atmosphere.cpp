@@ -1,55 +1,27 @@
 #include "flightmodel/atmosphere.h"
 
+#include "flightmodel/moisture.h"
+#include "tables.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace flightmodel {
 
 namespace {
 
-constexpr double kSeaLevelPressure = 1013.25;
 constexpr double kBlendDepth = 1000; // m over which a given ground wind fades into the profile
 
-struct Point {
-  double height;
-  double value;
-};
-struct WindPoint {
-  double height;
-  double direction;
-  double speed;
-};
-
-// ICAO standard atmosphere in °C, extended to 71 km so a high burst stays defined.
-const std::vector<Point> kIsaTemperature = {
-    {0, 15.0}, {11000, -56.5}, {20000, -56.5}, {32000, -44.5}, {47000, -2.5}, {51000, -2.5}, {71000, -58.5},
-};
-const std::vector<Point> kIsaHumidity = {{0, 60}, {5000, 40}, {11000, 10}, {20000, 3}};
-const std::vector<WindPoint> kIsaWind = {{0, 270, 5}, {11000, 270, 30}, {20000, 270, 8}, {32000, 270, 15}};
-
-// Mid-latitude summer, free atmosphere above sea level (°C). First tropopause at
-// 11 km (8 K/km below, near-isothermal above); a layer cooling at 4.6 K/km
-// from 13 km makes a second tropopause at 15.5 km.
-const std::vector<Point> kMidTemperature = {
-    {0, 22.0},      {1500, 13.0},   {3000, 3.5},    {5500, -13.0},  {8000, -31.0},  {10000, -46.0},
-    {11000, -54.0}, {12500, -53.0}, {13000, -54.5}, {15500, -66.0}, {17000, -64.0}, {20000, -59.0},
-    {25000, -52.0}, {32000, -42.0}, {40000, -22.0}, {47000, -3.0},  {51000, -3.0},  {71000, -59.0},
-};
-// Night-time surface inversion, added to the free profile by height above ground.
-const std::vector<Point> kMidInversion = {{0, -5.0}, {200, 0.5}, {500, 0.0}};
-// Moist boundary layer, a cloud layer ending sharply at 2.6 km, a moist layer
-// at 4.5 km and the dry upper troposphere.
-const std::vector<Point> kMidHumidity = {
-    {0, 80},    {200, 65},  {1000, 70}, {1800, 88}, {2500, 92},  {2700, 45}, {4000, 40},
-    {4500, 60}, {5200, 25}, {7000, 30}, {9000, 18}, {11000, 10}, {12000, 5}, {30000, 2},
-};
-// Veering westerlies up to a 45 m/s jet at 10.5 km, summer easterlies aloft.
-const std::vector<WindPoint> kMidWind = {
-    {0, 200, 3},     {500, 220, 7},    {1500, 240, 11},  {3000, 250, 16},  {5000, 260, 22},  {7000, 265, 30},
-    {9000, 270, 39}, {10500, 272, 45}, {11500, 275, 44}, {12500, 275, 34}, {14000, 270, 20}, {16000, 260, 10},
-    {19000, 200, 3}, {21000, 100, 5},  {25000, 90, 10},  {32000, 90, 18},  {40000, 90, 25},
-};
+// The pressure is integrated on a fixed grid of heights; within a cell the same
+// trapezoid of 1/Tv runs from the node below, so the profile is continuous.
+// 10 m cells keep the integration error far below a millimetre of height.
+constexpr double kGridBottom = -2000;
+constexpr double kGridTop = 90000;
+constexpr double kGridStep = 10;
+constexpr auto kGridNodes = static_cast<std::size_t>((kGridTop - kGridBottom) / kGridStep) + 1;
+constexpr double kGravityOverR = kGravity / kGasConstantDryAir;
 
 // Linear interpolation in a height-sorted table, clamped to its ends.
 template <class Node, class Get> double interpolate(const std::vector<Node> &nodes, double h, Get get) {
@@ -64,28 +36,51 @@ template <class Node, class Get> double interpolate(const std::vector<Node> &nod
   return get(*lower) + f * (get(*upper) - get(*lower));
 }
 
-double piecewise(const std::vector<Point> &nodes, double h) {
-  // Linear between nodes and continued with the end segments' slopes.
-  std::size_t k = 0;
-  while (k + 2 < nodes.size() && h > nodes[k + 1].height)
-    ++k;
-  const Point &a = nodes[k];
-  const Point &b = nodes[k + 1];
-  return a.value + (b.value - a.value) * (h - a.height) / (b.height - a.height);
+// Linear between nodes and continued with the end segments' slopes.
+template <class Node> double piecewise(const std::vector<Node> &nodes, double h) {
+  if (nodes.size() == 1)
+    return nodes.front().value;
+  auto upper =
+      std::upper_bound(nodes.begin(), nodes.end(), h, [](double x, const Node &n) { return x < n.height; });
+  std::size_t b =
+      std::clamp<std::size_t>(static_cast<std::size_t>(upper - nodes.begin()), 1, nodes.size() - 1);
+  const Node &lo = nodes[b - 1];
+  const Node &hi = nodes[b];
+  return lo.value + (hi.value - lo.value) * (h - lo.height) / (hi.height - lo.height);
 }
 
 } // namespace
 
 std::optional<AtmosphereKind> parseAtmosphereKind(std::string_view name) {
-  if (name == "isa")
-    return AtmosphereKind::Isa;
-  if (name == "midlatitude")
-    return AtmosphereKind::Midlatitude;
+  for (AtmosphereKind kind : {AtmosphereKind::Isa, AtmosphereKind::IsaDry, AtmosphereKind::Midlatitude,
+                              AtmosphereKind::PolarWinter, AtmosphereKind::Jet, AtmosphereKind::Tropical})
+    if (name == atmosphereName(kind))
+      return kind;
   return std::nullopt;
 }
 
 std::string_view atmosphereName(AtmosphereKind kind) {
-  return kind == AtmosphereKind::Isa ? "isa" : "midlatitude";
+  switch (kind) {
+  case AtmosphereKind::Isa:
+    return "isa";
+  case AtmosphereKind::IsaDry:
+    return "isa-dry";
+  case AtmosphereKind::Midlatitude:
+    return "midlatitude";
+  case AtmosphereKind::PolarWinter:
+    return "polar-winter";
+  case AtmosphereKind::Jet:
+    return "jet";
+  case AtmosphereKind::Tropical:
+    return "tropical";
+  case AtmosphereKind::Observed:
+    break;
+  }
+  return "observed";
+}
+
+std::string_view atmosphereNames() {
+  return "isa, isa-dry, midlatitude, polar-winter, jet or tropical";
 }
 
 Drift driftOf(Wind wind) {
@@ -107,103 +102,129 @@ Wind windOf(Drift drift) {
 
 Atmosphere::Atmosphere(AtmosphereKind kind, double groundHeight, std::optional<Wind> groundWind)
     : kind_(kind), groundHeight_(groundHeight) {
-  const bool isa = kind == AtmosphereKind::Isa;
-  std::vector<ValueNode> temps;
-  for (const Point &p : isa ? kIsaTemperature : kMidTemperature)
-    temps.push_back({p.height, p.value, 0});
-  setTemperature(temps, 0, kSeaLevelPressure);
+  build(builtInTables(kind), groundWind);
+}
 
-  if (!isa) {
+Atmosphere::Atmosphere(const ObservedSounding &sounding, std::optional<Wind> groundWind)
+    : kind_(AtmosphereKind::Observed) {
+  const Tables tables = observedTables(sounding);
+  groundHeight_ = tables.anchorHeight;
+  build(tables, groundWind);
+}
+
+void Atmosphere::build(const Tables &tables, std::optional<Wind> groundWind) {
+  for (const Tables::Point &p : tables.humidity)
+    humidity_.push_back({p.height, p.value});
+  for (const Tables::WindPoint &w : tables.wind)
+    wind_.push_back({w.height, w.east, w.north});
+  for (const Tables::Point &p : tables.temperature)
+    temperature_.push_back({p.height, p.value});
+  integratePressure(tables.anchorHeight, tables.anchorPressure);
+
+  if (!tables.inversion.empty()) {
     // The inversion sits on the ground, so rebuild the profile from the ground
     // up with the ground pressure of the free atmosphere as its anchor.
-    double groundPressure = pressure(groundHeight);
+    const double groundPressure = pressure(groundHeight_);
+    const double depth = tables.inversion.back().height;
     std::vector<double> heights;
-    for (const Point &p : kMidTemperature)
-      if (p.height > groundHeight)
+    for (const Tables::Point &p : tables.temperature)
+      if (p.height > groundHeight_)
         heights.push_back(p.height);
-    for (const Point &p : kMidInversion)
-      heights.push_back(groundHeight + p.height);
+    for (const Tables::Point &p : tables.inversion)
+      heights.push_back(groundHeight_ + p.height);
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
-    std::vector<ValueNode> combined;
+    std::vector<Node> combined;
     for (double h : heights) {
-      double z = h - groundHeight;
-      double inversion = z >= kMidInversion.back().height ? 0 : piecewise(kMidInversion, z);
-      combined.push_back({h, piecewise(kMidTemperature, h) + inversion, 0});
+      double z = h - groundHeight_;
+      double inversion = z >= depth ? 0 : piecewise(tables.inversion, z);
+      combined.push_back({h, piecewise(tables.temperature, h) + inversion});
     }
-    setTemperature(combined, groundHeight, groundPressure);
+    temperature_ = std::move(combined);
+    integratePressure(groundHeight_, groundPressure);
   }
 
-  for (const Point &p : isa ? kIsaHumidity : kMidHumidity)
-    humidity_.push_back({p.height, p.value, 0});
-  for (const WindPoint &w : isa ? kIsaWind : kMidWind) {
-    Drift d = driftOf({w.direction, w.speed});
-    wind_.push_back({w.height, d.east, d.north});
-  }
   if (groundWind) {
     Drift given = driftOf(*groundWind);
-    Drift profile = drift(groundHeight);
+    Drift profile = drift(groundHeight_);
     groundCorrection_ = {given.east - profile.east, given.north - profile.north};
   }
 }
 
-void Atmosphere::setTemperature(const std::vector<ValueNode> &nodes, double anchorHeight,
-                                double anchorPressure) {
-  temperature_.clear();
-  for (const ValueNode &n : nodes)
-    temperature_.push_back({n.height, n.a + kZeroCelsius, 0});
-  // Segment holding the anchor (the end segments reach beyond the table).
-  std::size_t i = 0;
-  while (i + 2 < temperature_.size() && anchorHeight > temperature_[i + 1].height)
-    ++i;
-  double lapse = lapseBelow(i + 1);
-  TemperatureNode anchor{
-      anchorHeight, temperature_[i].kelvin + lapse * (anchorHeight - temperature_[i].height), anchorPressure};
-  temperature_[i].pressure = pressureAbove(anchor, lapse, temperature_[i].height);
-  temperature_[i + 1].pressure = pressureAbove(anchor, lapse, temperature_[i + 1].height);
-  for (std::size_t j = i + 2; j < temperature_.size(); ++j)
-    temperature_[j].pressure = pressureAbove(temperature_[j - 1], lapseBelow(j), temperature_[j].height);
-  for (std::size_t j = i; j-- > 0;)
-    temperature_[j].pressure = pressureAbove(temperature_[j + 1], lapseBelow(j + 1), temperature_[j].height);
+double Atmosphere::vapourPressure(double height, double pressure) const {
+  if (mixing_ && height > humidity_.back().height)
+    return *mixing_ * pressure;
+  return interpolate(humidity_, height, [](const Node &n) { return n.value; }) / 100 *
+         saturationVapourPressure(temperature(height));
 }
 
-double Atmosphere::lapseBelow(std::size_t upper) const {
-  const TemperatureNode &a = temperature_[upper - 1];
-  const TemperatureNode &b = temperature_[upper];
-  return (b.kelvin - a.kelvin) / (b.height - a.height);
+double Atmosphere::virtualKelvin(double height, double pressure) const {
+  // Vapour is lighter than dry air by the ratio of their molar masses, 0.622.
+  return (temperature(height) + kZeroCelsius) / (1 - 0.378 * vapourPressure(height, pressure) / pressure);
 }
 
-// Hydrostatic equation integrated exactly for a temperature linear in height.
-double Atmosphere::pressureAbove(const TemperatureNode &base, double lapse, double height) {
-  if (std::abs(lapse) < 1e-12)
-    return base.pressure * std::exp(-kGravity * (height - base.height) / (kGasConstantDryAir * base.kelvin));
-  double t = base.kelvin + lapse * (height - base.height);
-  return base.pressure * std::pow(t / base.kelvin, -kGravity / (kGasConstantDryAir * lapse));
+double Atmosphere::logPressureFrom(std::size_t k, double height) const {
+  const double hk = kGridBottom + static_cast<double>(k) * kGridStep;
+  return logPressureStep(hk, logPressure_[k], height);
+}
+
+double Atmosphere::logPressureStep(double from, double logPressure, double to) const {
+  // The vapour's share at the far end depends on the pressure there: a first
+  // estimate with the pressure at the near end settles it.
+  const double p = std::exp(logPressure);
+  const double near = 1 / virtualKelvin(from, p);
+  const double estimate = logPressure - kGravityOverR * (to - from) * 0.5 * (near + 1 / virtualKelvin(to, p));
+  return logPressure - kGravityOverR * (to - from) * 0.5 * (near + 1 / virtualKelvin(to, std::exp(estimate)));
+}
+
+void Atmosphere::integratePressure(double anchorHeight, double anchorPressure) {
+  // Above the humidity table the air keeps the share of vapour it has at its
+  // top: a relative humidity held while the stratosphere warms would load the
+  // thin air with vapour it never has. That share needs the pressure there, so
+  // the integration runs twice.
+  mixing_.reset();
+  integrateOnce(anchorHeight, anchorPressure);
+  const double top = humidity_.back().height;
+  mixing_ = vapourPressure(top, pressure(top)) / pressure(top);
+  integrateOnce(anchorHeight, anchorPressure);
+}
+
+void Atmosphere::integrateOnce(double anchorHeight, double anchorPressure) {
+  logPressure_.assign(kGridNodes, 0);
+  const double cell = std::floor((anchorHeight - kGridBottom) / kGridStep);
+  const auto k0 = static_cast<std::size_t>(std::clamp(cell, 0.0, double(kGridNodes - 2)));
+  const auto heightOf = [](std::size_t k) { return kGridBottom + static_cast<double>(k) * kGridStep; };
+  logPressure_[k0] = logPressureStep(anchorHeight, std::log(anchorPressure), heightOf(k0));
+  for (std::size_t k = k0; k + 1 < kGridNodes; ++k)
+    logPressure_[k + 1] = logPressureFrom(k, heightOf(k + 1));
+  for (std::size_t k = k0; k > 0; --k)
+    logPressure_[k - 1] = logPressureStep(heightOf(k), logPressure_[k], heightOf(k - 1));
 }
 
 double Atmosphere::temperature(double height) const {
-  std::size_t k = 0;
-  while (k + 2 < temperature_.size() && height > temperature_[k + 1].height)
-    ++k;
-  return temperature_[k].kelvin + lapseBelow(k + 1) * (height - temperature_[k].height) - kZeroCelsius;
+  return piecewise(temperature_, height);
 }
 
 double Atmosphere::pressure(double height) const {
-  std::size_t k = 0;
-  while (k + 2 < temperature_.size() && height > temperature_[k + 1].height)
-    ++k;
-  return pressureAbove(temperature_[k], lapseBelow(k + 1), height);
+  const double cell = std::floor((height - kGridBottom) / kGridStep);
+  const auto k = static_cast<std::size_t>(std::clamp(cell, 0.0, double(kGridNodes - 2)));
+  return std::exp(logPressureFrom(k, height));
 }
 
 double Atmosphere::humidity(double height) const {
-  return interpolate(humidity_, height, [](const ValueNode &n) { return n.a; });
+  const double u =
+      mixing_ && height > humidity_.back().height
+          ? 100 * vapourPressure(height, pressure(height)) / saturationVapourPressure(temperature(height))
+          : interpolate(humidity_, height, [](const Node &n) { return n.value; });
+  return std::clamp(u, 0.0, 100.0);
 }
 
 Drift Atmosphere::drift(double height) const {
   double weight = std::clamp(1 - (height - groundHeight_) / kBlendDepth, 0.0, 1.0);
-  return {
-      interpolate(wind_, height, [](const ValueNode &n) { return n.a; }) + weight * groundCorrection_.east,
-      interpolate(wind_, height, [](const ValueNode &n) { return n.b; }) + weight * groundCorrection_.north};
+  return {interpolate(wind_, height, [](const WindNode &n) { return n.east; }) +
+              weight * groundCorrection_.east,
+          interpolate(wind_, height, [](const WindNode &n) { return n.north; }) +
+              weight * groundCorrection_.north};
 }
 
 Wind Atmosphere::wind(double height) const {
@@ -211,8 +232,8 @@ Wind Atmosphere::wind(double height) const {
 }
 
 double Atmosphere::heightAtPressure(double p) const {
-  double lo = -2000;
-  double hi = 90000;
+  double lo = kGridBottom;
+  double hi = kGridTop;
   for (int i = 0; i < 200 && hi - lo > 1e-6; ++i) {
     double mid = 0.5 * (lo + hi);
     if (pressure(mid) > p)

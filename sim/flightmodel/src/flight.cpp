@@ -1,5 +1,8 @@
 #include "flightmodel/flight.h"
 
+#include "flightmodel/radiation.h"
+#include "flightmodel/sun.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -8,10 +11,17 @@ namespace flightmodel {
 
 namespace {
 constexpr double kLongestFlight = 86400; // s; the drift track is kept per second
+
+Atmosphere atmosphereOf(const FlightSettings &settings) {
+  if (!settings.sounding)
+    return Atmosphere(settings.atmosphere, settings.stationHeight, settings.groundWind);
+  if (std::abs(settings.sounding->stationHeight() - settings.stationHeight) > 0.5)
+    throw std::invalid_argument("the station height must be the sounding's");
+  return Atmosphere(*settings.sounding, settings.groundWind);
+}
 } // namespace
 
-Flight::Flight(const FlightSettings &settings)
-    : settings_(settings), atmosphere_(settings.atmosphere, settings.stationHeight, settings.groundWind) {
+Flight::Flight(const FlightSettings &settings) : settings_(settings), atmosphere_(atmosphereOf(settings)) {
   if (!(settings.ascentRate > 0))
     throw std::invalid_argument("ascent rate must be above 0 m/s");
   if (!(settings.descentRate >= 0))
@@ -70,6 +80,12 @@ SondeState Flight::at(double time) const {
   s.pressure = atmosphere_.pressure(s.height);
   s.temperature = atmosphere_.temperature(s.height);
   s.humidity = atmosphere_.humidity(s.height);
+  s.sensorTemperature = s.temperature;
+  if (settings_.site) {
+    const LaunchSite &site = *settings_.site;
+    s.sunElevation = sunElevation(double(site.launch) + s.time, site.latitude, site.longitude);
+    s.sensorTemperature += sensorHeating(s.height, s.sunElevation);
+  }
   s.wind = atmosphere_.wind(s.height);
   Drift position = positionAt(s.time);
   s.east = position.east;

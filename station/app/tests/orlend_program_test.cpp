@@ -2,6 +2,7 @@
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/textfile.h"
+#include "testing/tcp.h"
 #include "testing/tempdir.h"
 
 #include <chrono>
@@ -17,6 +18,7 @@ namespace {
 struct Station {
   TempDir dir;
   TempDir hive;
+  std::vector<std::pair<std::string, std::string>> environment;
 
   pid_t start(const std::vector<std::string> &extra = {}) {
     const std::string stderrPath = (dir / "stderr.txt").string();
@@ -27,6 +29,9 @@ struct Station {
       }
       ::setenv("WINREG_DIR", hive.path().c_str(), 1);
       ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      for (const auto &[name, value] : environment) {
+        ::setenv(name.c_str(), value.c_str(), 1);
+      }
       const int fd = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
       ::dup2(fd, 2);
       std::vector<std::string> args = {AERO_BIN_DIR "/orlend", "--unattended"};
@@ -149,6 +154,40 @@ TEST(OrlendProgram, StationKeyArchiveMonthScreenshotAndTimedExit) {
     }
   }
   EXPECT_EQ(months, 1);
+}
+
+// A station with an outside telemetry processor: the radar server is started
+// with the control panel and ends with the program.
+TEST(OrlendProgram, RadarServerRunsWhileTheStationDoes) {
+  Station s;
+  const uint16_t port = freeLocalPort();
+  s.environment = {{"AERO_RADAR_SERVER_PORT", std::to_string(port)}};
+  ::setenv("WINREG_DIR", s.hive.path().c_str(), 1);
+  {
+    auto key = platform::registry::Key::open(platform::registry::Hive::LocalMachine, "SOFTWARE\\Zuvuv", true);
+    ASSERT_NE(key, nullptr);
+    key->setDword("AeroProcessorType", 2);
+    key->setDword("DebugStatus", 1);
+    key->setString("ArchiveFileDir", s.dir.path().string());
+  }
+  ::unsetenv("WINREG_DIR");
+  const std::string command =
+      std::string(AERO_BIN_DIR) + "/radar-server-sim --kind 2 --rate 10 --port " + std::to_string(port);
+  writeBytes(s.dir / "sondes.ini",
+             platform::toTextFileForm("[Sonde1]\nName=\"АК2-02\"\nType=2\nFMCode=\"27\"\n"
+                                      "TlmProcessorName=\"" +
+                                      command + "\"\n"));
+
+  const pid_t pid = s.start({"--quit-after", "8"});
+  ASSERT_TRUE(s.waitForLog("TLM T1 15.00"));
+  EXPECT_EQ(waitExit(pid), 0);
+  const auto m = s.logMessages();
+  const auto loaded = std::find(m.begin(), m.end(), "Server loaded: \"" + command + "\"");
+  ASSERT_NE(loaded, m.end());
+  EXPECT_NE(std::find(loaded, m.end(), "Socket connection established"), m.end());
+  EXPECT_EQ(m.back(), "Application ended, log closed");
+  // The server went with the station: nobody listens on its port any more.
+  EXPECT_EQ(connectLocal(port), -1);
 }
 
 } // namespace

@@ -38,7 +38,6 @@ void OperatorProtocol::write(std::string_view text) {
 void OperatorProtocol::moveTo(const std::filesystem::path &newPath) {
   file_.close();
   const std::filesystem::path oldPath = path_;
-  path_ = newPath;
   std::error_code ec;
   std::filesystem::rename(oldPath, newPath, ec);
   if (ec) {
@@ -46,7 +45,21 @@ void OperatorProtocol::moveTo(const std::filesystem::path &newPath) {
     ec.clear();
     if (std::filesystem::copy_file(oldPath, newPath, std::filesystem::copy_options::overwrite_existing, ec)) {
       std::filesystem::remove(oldPath, ec);
+      ec.clear();
+    } else {
+      std::error_code ignored;
+      std::filesystem::remove(newPath, ignored); // what a failed copy may have left
+      ec = ec ? ec : std::make_error_code(std::errc::io_error);
     }
+  }
+  if (ec) {
+    // Neither moved nor copied: the run's protocol stays where it is and
+    // goes on there, rather than being split over two files.
+    path_ = newPath;
+    reportUnavailable("cannot be moved");
+    path_ = oldPath;
+  } else {
+    path_ = newPath;
   }
   if (!file_.open(path_, platform::OpenMode::AppendExisting)) {
     reportUnavailable("cannot be reopened");

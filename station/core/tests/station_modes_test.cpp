@@ -251,6 +251,23 @@ TEST(StationModes, WarmUpEndsWhenTheComplexIsSwitchedOffOrTheCheckUpCancelled) {
   EXPECT_FALSE(rig.view.warmUpTimer);
 }
 
+TEST(StationModes, ARefreshAfterSwitchOffChangesNothing) {
+  // The loop may have posted a refresh just before it was stopped; it must
+  // not beep or redraw the switched-off rows.
+  ModesRig rig;
+  rig.modes->switchPower();
+  rig.modes->refreshFromLink();
+  const int beepsOn = rig.prompt.beeps;
+  rig.modes->lockClicked(kLockPower, false);
+  rig.modes->switchPower();
+  const PanelState off = rig.panel();
+  rig.modes->refreshFromLink();
+  EXPECT_EQ(rig.panel(), off);
+  EXPECT_EQ(rig.prompt.beeps, beepsOn);
+  // Switched on with the link faulty (weight 100) every refresh beeps.
+  EXPECT_EQ(beepsOn, 1);
+}
+
 TEST(StationModes, ExitOptionsAndLampClicks) {
   ModesRig rig(0, {"\"DebugStatus\"=dword:00000001"});
   rig.prompt.answers = {platform::PromptAnswer::No, platform::PromptAnswer::No, platform::PromptAnswer::Yes,

@@ -57,6 +57,16 @@ TEST(OperatorProtocol, HeaderMoveAndSkippedWritesWithoutAFile) {
   const auto text = readBytes(f.dir / "20250107-1105.prot");
   EXPECT_NE(text.find("A\r\nB\r\n"), std::string::npos);
 
+  // A flight directory that cannot take it: the protocol stays and goes on
+  // where it was, the log says so.
+  p.moveTo(f.dir / "gone" / "20250107-1305.prot");
+  p.write("C\n");
+  EXPECT_EQ(p.path(), f.dir / "20250107-1105.prot");
+  EXPECT_TRUE(p.isOpen());
+  EXPECT_NE(readBytes(f.dir / "20250107-1105.prot").find("A\r\nB\r\nC\r\n"), std::string::npos);
+  EXPECT_EQ(f.messages().back(), "*Operator protocol cannot be moved: \"" +
+                                     (f.dir / "gone" / "20250107-1305.prot").string() + "\"");
+
   // A missing directory: writes are skipped, the log says so once.
   p.create(f.dir / "missing" / "Protocol.txt", "x", 1);
   p.write("lost\n");

@@ -70,6 +70,8 @@ struct PanelOptions {
   bool simulator = true;                // radar-complex-sim behind LineComm/LineSel
   std::vector<std::string> simOptions;  // e.g. {"--silent", "msp"}
   std::vector<std::string> extraValues; // more lines of the station key
+  std::string sondesIni;                // the catalogue's text; empty: three kinds without servers
+  bool createPanel = true;
 };
 
 struct PanelRig {
@@ -118,9 +120,11 @@ struct PanelRig {
     }
     writeBytes(hive / "HKEY_LOCAL_MACHINE.reg", reg);
     writeBytes(dir / "sondes.ini",
-               platform::toTextFileForm("[Sonde1]\nName=\"МРЗ-3А\"\nType=0\nFMCode=\"09\"\n"
-                                        "[Sonde2]\nName=\"И-2012\"\nType=1\nFMCode=\"18\"\n"
-                                        "[Sonde3]\nName=\"АК2-02м\"\nType=2\nFMCode=\"27\"\n"));
+               platform::toTextFileForm(!o.sondesIni.empty()
+                                            ? o.sondesIni
+                                            : "[Sonde1]\nName=\"МРЗ-3А\"\nType=0\nFMCode=\"09\"\n"
+                                              "[Sonde2]\nName=\"И-2012\"\nType=1\nFMCode=\"18\"\n"
+                                              "[Sonde3]\nName=\"АК2-02м\"\nType=2\nFMCode=\"27\"\n"));
     log.open(dir / "orlend_log.txt");
     config = std::make_unique<station::StationConfig>(station::kStationKeyPath, log);
     sondes = std::make_unique<station::CRuzSondes>(dir / "sondes.ini", log);
@@ -129,10 +133,12 @@ struct PanelRig {
     services = std::make_unique<station::StationServices>(station::StationServices{
         *config, log, *sondes, link, state, *loop, *protocol, prompt, clock, &script});
     images.load();
-    panel = std::make_unique<station::CComplexWnd>(*services, images, &events, nullptr);
-    panel->resize(360, 900);
-    panel->create();
-    panel->show();
+    if (o.createPanel) {
+      panel = std::make_unique<station::CComplexWnd>(*services, images, &events, nullptr);
+      panel->resize(360, 900);
+      // Shows itself once created (at once without a radar server).
+      panel->create();
+    }
     firstLine = logMessages().size();
   }
   ~PanelRig() {

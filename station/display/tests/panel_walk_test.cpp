@@ -1,5 +1,6 @@
 // The control panel walked through its modes against radar-complex-sim, the
 // wizards filled through the wizard script, questions answered by script.
+#include "mode_dlg.h"
 #include "panel_rig.h"
 #include "station/protocol_entries.h"
 #include "station/strformat.h"
@@ -143,8 +144,15 @@ TEST(PanelWalk, OffOnCheckUpPreparationFlightOff) {
   EXPECT_EQ(spy.lines[1010], "1. МПП\t\t - OK");
   EXPECT_EQ(spy.lines[1013], "4. МТЛМ\t - OK");
   EXPECT_EQ(spy.lines[1015], "6. МАПЧ\t - OK");
-  ASSERT_FALSE(rig.prompt.asked.empty());
-  EXPECT_EQ(rig.prompt.asked.back().caption, "Дополнительная панель управления");
+  // The extra control panel was asked for and is shown, modeless.
+  station::CModeDlg *extra = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets()) {
+    if (auto *d = qobject_cast<station::CModeDlg *>(w); d && d->isVisible()) {
+      extra = d;
+    }
+  }
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(extra->windowTitle(), "Дополнительная панель управления");
   ASSERT_TRUE(waitUntil([&] { return rig.text(0) == "Вкл./Норма"; })) << rig.text(0).toStdString();
   for (int row = 2; row <= 7; ++row) {
     EXPECT_TRUE(rig.text(row).endsWith("\t- OK")) << row;

@@ -252,6 +252,17 @@ TEST_F(SettingsSheet, StationPageWritesItsValuesAndRefusesAPointOutOfRange) {
   expectValue("Point1Elevation", dword(12.5f));
 }
 
+TEST_F(SettingsSheet, AStationNameTooLongToReadBackIsNotAccepted) {
+  COptionsDlg sheet(*config, prompt);
+  ASSERT_TRUE(sheet.showPage(1));
+  edit(sheet.page(1), 1018)->setText(QString(200, QChar(0x0416))); // 200 × "Ж"
+  ASSERT_TRUE(sheet.applyPages());
+  EXPECT_EQ(QString::fromStdString(config->StationLocation).size(), 127);
+  // The next start reads the whole name back.
+  StationConfig again(kStationKeyPath, f.log);
+  EXPECT_EQ(again.StationLocation, config->StationLocation);
+}
+
 TEST_F(SettingsSheet, InterfacePageFollowsTheClockChoiceAndAsksForARestart) {
   COptionsDlg sheet(*config, prompt);
   ASSERT_TRUE(sheet.showPage(2));

@@ -31,10 +31,22 @@ std::filesystem::path rawDataPath(const std::string &archiveDir, const std::tm &
   return std::filesystem::path(dir) / station::strftimeString("%Y%m%d-%H%M.cd", localTime);
 }
 
-bool RawDataFile::open(const std::filesystem::path &path) {
+RawDataFile::Opened RawDataFile::open(const std::filesystem::path &path) {
   std::lock_guard lock(mutex_);
   path_ = path;
-  return file_.open(path, platform::OpenMode::Truncate, platform::Share::DenyWrite);
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
+  if (!file_.open(path, platform::OpenMode::Append, platform::Share::DenyWrite)) {
+    opened_ = Opened::Failed;
+  } else {
+    opened_ = existed ? Opened::Appended : Opened::Created;
+  }
+  return opened_;
+}
+
+RawDataFile::Opened RawDataFile::opened() const {
+  std::lock_guard lock(mutex_);
+  return opened_;
 }
 
 void RawDataFile::write(const std::string &line) {

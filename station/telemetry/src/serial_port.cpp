@@ -349,11 +349,28 @@ bool SerialPort::write(const uint8_t *data, size_t size, int totalMs) {
       return false;
     }
   }
-  // A write is complete once its bytes have left the driver.
-  if (::isatty(fd_)) {
-    ::tcdrain(fd_);
+  // A write is complete once its bytes have left the driver, within the same time-out.
+  return !::isatty(fd_) || drainOutput(fd_, deadline);
+}
+
+bool drainOutput(int fd, std::chrono::steady_clock::time_point deadline) {
+  // Not tcdrain: a stalled adapter would hold it, and the line's lock with it,
+  // for ever. The driver's queue is watched instead, up to the deadline.
+  for (;;) {
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0) {
+      return errno == ENOTTY || errno == EINVAL; // nothing queued that could be watched
+    }
+    if (queued <= 0) {
+      return true;
+    }
+    const int left = remainingMs(deadline);
+    if (left == 0) {
+      return false;
+    }
+    // A byte takes about a millisecond at 9600 bit/s.
+    ::poll(nullptr, 0, std::min(left, std::clamp(queued / 10, 1, 20)));
   }
-  return true;
 }
 
 void SerialPort::discardInput() {

@@ -27,7 +27,7 @@ struct Recorder : AcquisitionObserver {
 class Steps : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(raw.open(dir / "raw.cd"));
+    ASSERT_EQ(raw.open(dir / "raw.cd"), RawDataFile::Opened::Created);
     settings.DistanceShift = 0;
     steps.setSettings(settings);
     steps.reset();
@@ -65,6 +65,24 @@ TEST_F(Steps, RangeLinesFilterAndStatus) {
   steps.range(rangeRecord(0x01, 0, 1));
   EXPECT_EQ(state.RangeStatus, 1);
   EXPECT_DOUBLE_EQ(state.Range.get(), (20 + 80) * 0.015 + 124.5);
+}
+
+// A second check-up in the same minute, or a restart right after a crash,
+// opens the same raw file name again: the earlier readings stay.
+TEST_F(Steps, ReopeningARawFileAppendsAndSaysSo) {
+  steps.range(rangeRecord(0x80, 2, 20));
+  raw.close();
+  const std::string before = file();
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(raw.open(dir / "raw.cd"), RawDataFile::Opened::Appended);
+  EXPECT_EQ(raw.opened(), RawDataFile::Opened::Appended);
+  steps.range(rangeRecord(0x80, 2, 20));
+  EXPECT_EQ(file().substr(0, before.size()), before);
+  EXPECT_GT(file().size(), before.size());
+  // A second writer is still refused, and the file stays as it was.
+  RawDataFile other;
+  EXPECT_EQ(other.open(dir / "raw.cd"), RawDataFile::Opened::Failed);
+  EXPECT_EQ(RawDataFile().open(dir / "no" / "dir.cd"), RawDataFile::Opened::Failed);
 }
 
 TEST_F(Steps, RangeBelowTheMinimumAndTheSecondsOfAFlight) {

@@ -122,8 +122,16 @@ TEST(AcquisitionTracking, FollowsTheSondeThroughTenMinutesOfAscent) {
   sim.signal(SIGUSR1);
   const double released = monotonicSeconds();
 
+  // Sampled up to the end of the flight to cover and then until the filters
+  // have had their cycles after it, however slowly a busy machine runs them.
+  const double nominalEnd = released + kFlightEnd / kSpeed + 0.5;
+  const auto cyclesAfterEnd = [&] {
+    const std::vector<double> ends = observer.ends();
+    return std::count_if(ends.begin(), ends.end(), [&](double t) { return t > nominalEnd; });
+  };
   std::vector<Sample> samples;
-  while (monotonicSeconds() - released < kFlightEnd / kSpeed + 0.5) {
+  while (monotonicSeconds() < nominalEnd ||
+         (cyclesAfterEnd() < kFilterCycles + 2 && monotonicSeconds() < nominalEnd + 120)) {
     std::this_thread::sleep_for(50ms);
     const TelemetryChannel ch = state.Channels[0].get();
     const double range = state.Range.get();

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace telemetry;
@@ -181,6 +184,34 @@ TEST(ModeString, BothFormsAndTheirFaults) {
     EXPECT_EQ(s->parity.value_or(0), c.parity);
     EXPECT_EQ(s->dataBits.value_or(0), c.data);
     EXPECT_EQ(s->stopBits.value_or(0), c.stop);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// A stalled adapter: bytes sit in the output queue and never leave. A socket
+// whose peer does not read has such a queue, counted by the same request.
+TEST(SerialPortDrain, AStalledQueueEndsAtTheDeadline) {
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  const std::string bytes(4000, 'x');
+  ASSERT_EQ(::write(fds[0], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(telemetry::drainOutput(fds[0], start + std::chrono::milliseconds(200)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30))
+      << "held far past its deadline";
+  // Once the far end takes the bytes, the queue drains.
+  std::string got(bytes.size(), '\0');
+  ASSERT_EQ(::read(fds[1], got.data(), got.size()), static_cast<ssize_t>(got.size()));
+  EXPECT_TRUE(telemetry::drainOutput(fds[0], std::chrono::steady_clock::now() + std::chrono::seconds(30)));
+  // Something without an output queue has nothing to wait for.
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  EXPECT_TRUE(telemetry::drainOutput(pipeFds[1], std::chrono::steady_clock::now()));
+  for (int fd : {fds[0], fds[1], pipeFds[0], pipeFds[1]}) {
+    ::close(fd);
   }
 }
 

@@ -79,8 +79,14 @@ TEST_F(LinkWithSim, AntennaSlewsAtALimitedRate) {
   ASSERT_EQ(link.sendDriveOffsets(1500, -200), kLinkOk);
   ASSERT_EQ(link.pollAngles(soon), kLinkOk);
   EXPECT_LT(soon.azimuth - before.azimuth, 1500);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  ASSERT_EQ(link.pollAngles(later), kLinkOk);
+  // It gets there, however busy the machine: polled until it has, with a
+  // ceiling far above the second or so it takes.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(link.pollAngles(later), kLinkOk);
+  } while ((later.azimuth - before.azimuth != 1500 || later.elevation - before.elevation != -200) &&
+           std::chrono::steady_clock::now() < until);
   EXPECT_EQ(later.azimuth - before.azimuth, 1500);
   EXPECT_EQ(later.elevation - before.elevation, -200);
 }

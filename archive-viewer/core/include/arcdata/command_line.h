@@ -16,8 +16,9 @@ struct CommandLine {
 // `args` without the program name.
 CommandLine parseCommandLine(const std::vector<std::string> &args);
 
-inline constexpr const char *kUsage = "usage: flightarchive [FILE]\n"
-                                      "       flightarchive --screenshots DIR FILE\n"
-                                      "FILE is a flight's .TAE3, .TAE03, .tu or .crd file.\n";
+inline constexpr const char *kUsage =
+    "usage: flightarchive [FILE]\n"
+    "       flightarchive --screenshots DIR FILE\n"
+    "FILE is a flight's .TAE3, .TAE03, .tu or .crd file, or a .bufr file of soundings.\n";
 
 } // namespace arcdata

@@ -10,8 +10,8 @@
 
 namespace arcdata {
 
-// The three kinds of file the open dialog offers, in its filter order.
-enum class FileType { Tae3 = 1, OldTae3 = 2, Raw = 3 };
+// The kinds of file the open dialog offers, in its filter order.
+enum class FileType { Tae3 = 1, OldTae3 = 2, Raw = 3, Bufr = 4 };
 
 // Latin and Cyrillic letters upper-cased; other characters kept (UTF-8).
 std::string upperCased(std::string_view utf8);

@@ -15,6 +15,13 @@ struct PlotPoint {
 };
 using Series = std::vector<PlotPoint>;
 
+// A further sounding of the same file, drawn over the flight for comparison.
+struct OtherSounding {
+  std::string name;
+  Series temperature, humidity, windSpeed, windDirection; // against height in km
+  Series trajectory;                                      // km east and north of its own launch point
+};
+
 struct FlightPlot {
   // The list box: the table's lines, then the telegram's (UTF-8).
   std::vector<std::string> listLines;
@@ -37,6 +44,8 @@ struct FlightPlot {
   // Telemetry periods against the time of day (s): reference "Tr", "Tt1", "Tu",
   // "Tt2". A gap point (y NaN) breaks a line.
   std::array<Series, 4> periods;
+
+  std::vector<OtherSounding> others;
 
   void clear() { *this = FlightPlot{}; }
 };

@@ -8,7 +8,6 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
-#include <initializer_list>
 #include <vector>
 
 namespace arcview {
@@ -48,7 +47,7 @@ void setPoints(QXYSeries *series, const arcdata::Series &points);
 // Sets the axis to the range of the x (or y) values of the series, widened
 // to round numbers; leaves it alone when they hold no point.
 enum class Coordinate { X, Y };
-void fitAxis(QValueAxis *axis, Coordinate c, std::initializer_list<const arcdata::Series *> series);
+void fitAxis(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Series *> &series);
 
 // A line drawn in pieces where its points have gaps: the first piece is the
 // series named in the legend, the others share its pen and axes.

@@ -2,6 +2,7 @@
 // The window program: start-up, the command line's dispatch (a telegram run
 // or the KN-4 header editor) and the message loop.
 #include "app/processor_command_line.h"
+#include "platform/prompt.h"
 
 #include <filesystem>
 
@@ -16,6 +17,8 @@ namespace zuf {
 void openDiagnostics(const std::filesystem::path &dir = {});
 void closeDiagnostics();
 
-int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line);
+// answers, when given, takes the place of the prompt the options choose (for tests).
+int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line,
+                        platform::Prompt *answers = nullptr);
 
 } // namespace zuf

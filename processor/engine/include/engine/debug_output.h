@@ -49,6 +49,10 @@ public:
   // One line: "[hh:nn:ss] kind file:line [group]\ttext".
   static void write(const TDiagGroup &group, std::string_view kind, std::string_view text,
                     std::string_view sourcePath, int line);
+  // For the fault reporter, which may take no lock: the open log's file
+  // descriptor (-1 when closed), and whether this thread is inside a write.
+  static int descriptor();
+  static bool writingOnThisThread();
 };
 
 } // namespace zuf

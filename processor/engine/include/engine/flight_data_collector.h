@@ -29,6 +29,7 @@ struct FlightInfo {
   float groundTemperatureError = kMissing;
   std::string nebulosityCode; // UTF-8
   int stationIndex = 0;
+  std::string radiosondeType; // the sonde kind's code as written by the station ("//" when unknown)
 };
 
 class FlightDataCollector : public ProbeDataCollector {

@@ -22,15 +22,19 @@ public:
   const std::vector<float> &directions() const { return directions_; }
   const std::vector<float> &speeds() const { return speeds_; }
   const std::vector<float> &pressures() const { return pressures_; }
-  // One entry per level that got a shear, in level order; may be shorter than the levels.
+  // One entry per level that got a shear, in the order the shears were computed; may be shorter than
+  // the levels.
   const std::vector<float> &shearBelow() const { return shearBelow_; }
   const std::vector<float> &shearAbove() const { return shearAbove_; }
+  // For each shear entry, the index of its level.
+  const std::vector<std::size_t> &shearLevels() const { return shearLevels_; }
   // The strongest wind is the highest point of the wind profile.
   bool topFlag() const { return topFlag_; }
 
 private:
   std::vector<float> heights_, directions_, speeds_, pressures_;
   std::vector<float> shearBelow_, shearAbove_;
+  std::vector<std::size_t> shearLevels_;
   bool topFlag_ = false;
 };
 

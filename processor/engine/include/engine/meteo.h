@@ -7,8 +7,12 @@ namespace zuf {
 // Earth's radius in whole kilometres; the radar geometry uses 8/7 of it to
 // account for the refraction of the radio beam.
 inline constexpr double kEarthRadiusKm = 6371.0;
-// Minus gravity over the gas constant of dry air, K/m.
-inline constexpr double kHypsometricConstant = -0.03421818619196536;
+// The gas constant of dry air over gravity, m/K: the factor of the below-ground
+// height formula.
+inline constexpr double kGasConstantOverGravity = 29.272290849481884;
+// Minus gravity over the gas constant of dry air, K/m: the same physics for the
+// pressure integration, so that heights above and below the ground agree.
+inline constexpr double kHypsometricConstant = -1.0 / kGasConstantOverGravity;
 
 // Height (m) of a target at slant range r (m) and elevation e (rad) seen from a radar at height base (m).
 double heightFromSlantRange(double r, double base, double e);
@@ -21,7 +25,12 @@ double heightOfPressureBetween(double t1, double p1, double h1, double t2, doubl
                                double tolerance);
 // Saturation vapour pressure over water, hPa, t in °C.
 double saturationVapourPressure(double t);
-// Temperature minus dew point, °C; 0 when the vapour pressure is outside the table of -90…90 °C.
+// Virtual temperature (°C) of air at t °C, u % relative humidity and p hPa: the
+// temperature dry air would need to have the same density.
+double virtualTemperature(double t, double u, double p);
+// Temperature minus dew point, °C. Missing (-9999) when the air holds no vapour
+// or its vapour pressure lies outside the table of -90…90 °C: too dry air has a
+// dew point the table cannot give, and 0 would report it saturated.
 double dewPointDepression(double t, double u);
 
 } // namespace zuf

@@ -1,6 +1,8 @@
 #pragma once
 // Temperature, humidity and pressure against height, one point per radiosonde
 // sample kept; the first point stands for the ground.
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace zuf {
@@ -19,8 +21,11 @@ public:
                                    std::vector<float> &humidities);
   // p0 at the first point with valid height and temperature, then the hypsometric
   // integral from point to point; -9999 where height or temperature is missing.
+  // A step between two points that both have a humidity integrates the virtual
+  // temperature (moist air is lighter), any other step the temperature itself.
   static std::vector<float> integratePressures(const std::vector<float> &heights,
-                                               const std::vector<float> &temperatures, float p0);
+                                               const std::vector<float> &temperatures,
+                                               const std::vector<float> &humidities, float p0);
 
   const std::vector<float> &heights() const { return heights_; }
   const std::vector<float> &temperatures() const { return temperatures_; }
@@ -38,6 +43,9 @@ public:
 
 private:
   double heightBelowGround(double p) const;
+  // The temperatures (°C) that the hypsometric equation takes at points i and j,
+  // virtual where both have a humidity, as the integration took them.
+  std::pair<double, double> layerTemperatures(std::size_t i, std::size_t j) const;
 
   std::vector<float> heights_;
   std::vector<float> temperatures_;

@@ -1,21 +1,20 @@
 #pragma once
 // Faults of the processor (invalid memory access, division by zero, illegal
-// instruction, bus error) inside guarded code are caught through POSIX
-// signals: the handler records the signal context and jumps back to the
-// guard, which writes a report to the log, posts an error text for the error
-// window and lets the program go on. Faults outside a guard, or on another
-// thread, end the program as before.
+// instruction, bus error) are caught through POSIX signals. The handler
+// records the signal context in a record set aside beforehand and writes the
+// report to the diagnostic log with write(2) alone: no allocation, no lock
+// that the faulting code might hold. A fault inside a guarded region of the
+// program's own code then jumps back to the guard, which posts an error text
+// for the error window and lets the program go on. Any other fault (outside a
+// guard, on another thread, inside a library such as the C library's
+// allocator, or while the log's lock is held) ends the program once reported.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 namespace zuf {
-
-// Receives each message of a report; the diagnostic log is meant to stand behind it.
-using LogSink = std::function<void(const std::string &)>;
 
 inline constexpr uint32_t kAccessViolation = 0xC0000005;
 inline constexpr int kReportedStackWords = 1024;
@@ -58,8 +57,9 @@ class OsExceptionGuard {
 public:
   // Installs the handlers for SIGSEGV, SIGBUS, SIGFPE and SIGILL (on an
   // alternate stack, so that a stack overflow is reported too) and notes the
-  // calling thread's stack, the one guarded code runs on.
-  static bool install(LogSink sink);
+  // calling thread's stack, the one guarded code runs on. Reports go to the
+  // diagnostic log while it is open and its "OSExceptions" group wants them.
+  static bool install();
   static void uninstall();
   static bool installed();
   // True while guarded code runs on this thread.
@@ -67,10 +67,10 @@ public:
   // The last fault reported (for tests and the curious).
   static std::optional<OsExceptionInfo> lastFault();
 
-  // Runs f; when it faults, reports the fault and returns onFault instead.
-  // Objects that f created on its stack are not destroyed after a fault.
-  // Only the thread that installed the handlers is guarded; elsewhere, and
-  // before install(), f simply runs.
+  // Runs f, the guarded region around engine code; when it faults, reports
+  // the fault and returns onFault instead. Objects that f created on its stack
+  // are not destroyed after a fault. Only the thread that installed the
+  // handlers is guarded; elsewhere, and before install(), f simply runs.
   template <class F, class R> static R run(F &&f, R onFault) {
     struct Call {
       std::remove_reference_t<F> *f;
@@ -86,11 +86,9 @@ public:
   }
 };
 
-// A slot guarded on its own: a fault inside it is reported before the signal
-// machinery's frames are left. The guard around event dispatch catches the
-// rest, but a fault caught only there leaves the signal's sender and receiver
-// half-way through the emission. Connect handlers that run the engine's code
-// through it: connect(button, &QPushButton::clicked, this, guardedSlot([this] { … })).
+// A slot guarded on its own: a fault inside it is reported and the program
+// goes on after the slot. Connect handlers that run the engine's code through
+// it: connect(button, &QPushButton::clicked, this, guardedSlot([this] { … })).
 template <class F> auto guardedSlot(F f) {
   return [f = std::move(f)]() {
     OsExceptionGuard::run(

@@ -1,7 +1,8 @@
 #pragma once
-// The processor's application object: every event is handled under the fault
-// guard, so that a fault in a window's handler is reported and the program
-// goes on with its next event.
+// The processor's application object. Event dispatch runs unguarded: the
+// program goes on after a fault only inside the guarded regions around engine
+// code (guardedSlot); a fault anywhere else is reported and ends the program,
+// since the toolkit's state may be left half-way.
 #include <QApplication>
 
 namespace zuf {
@@ -10,7 +11,6 @@ class TProcessorApplication : public QApplication {
   Q_OBJECT
 public:
   TProcessorApplication(int &argc, char **argv);
-  bool notify(QObject *receiver, QEvent *event) override;
 };
 
 } // namespace zuf

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
@@ -36,6 +37,9 @@ public:
   bool leaveStep(bool forward) override;
 
   bool sent() const { return sent_; }
+  // True while a teletype send runs in the background; the step's buttons are
+  // disabled meanwhile and the step cannot be left.
+  bool sending() const { return sending_; }
   Destination destination() const;
   void setDestination(Destination d);
   TeletypeSettings teletypeSettings() const;
@@ -55,6 +59,7 @@ public:
   QPushButton *sendButton() const { return send_; }
   QPushButton *printButton() const { return print_; }
   QPushButton *writeButton() const { return write_; }
+  QLabel *sendingLabel() const { return sendingLabel_; }
 
 public slots:
   void sendToTeletype();
@@ -64,7 +69,10 @@ public slots:
   void chooseFont();
 
 private:
+  struct SendRun;
   void showDestination();
+  void setSending(bool on);
+  void teletypeDone(TeletypeSendResult result);
   void storeSettings();
   void error(const std::string &message);
 
@@ -75,6 +83,8 @@ private:
   std::unique_ptr<QPrinter> printer_;
   QFont font_;
   bool sent_ = false;
+  bool sending_ = false;
+  std::shared_ptr<SendRun> run_; // the send in the background, shared with its thread
 
   QRadioButton *teletypeRadio_;
   QRadioButton *printerRadio_;
@@ -87,6 +97,7 @@ private:
   QPushButton *send_;
   QPushButton *print_;
   QPushButton *write_;
+  QLabel *sendingLabel_;
 };
 
 } // namespace zuf

@@ -1,6 +1,7 @@
 #pragma once
 // Handing a telegram to the teletype transmission server: one "AddTask"
 // execute transaction on the link "TeletypePrintManager" / "SendTaskConversation".
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -27,8 +28,13 @@ enum class TeletypeSendResult { Sent, ServerUnavailable, ExchangeFailed };
 // CP1251 (without the terminating zero the link adds).
 std::string buildAddTaskCommand(const std::vector<std::string> &lines, int portIndex, int rateIndex);
 
-// Opens the link, sends the command and closes the link.
+// Opens the link, sends the command and closes the link. Every attempt at the
+// transaction has a link of its own: an attempt that timed out is abandoned
+// with its link, so its late answer cannot pass for a later attempt's. Blocks
+// for up to the attempts' sum; run it off the user-interface thread. A set
+// *cancelled ends it early (reported as ExchangeFailed).
 TeletypeSendResult sendToTeletype(const std::vector<std::string> &lines, int portIndex, int rateIndex,
-                                  const TeletypeLinkTiming &timing = {});
+                                  const TeletypeLinkTiming &timing = {},
+                                  const std::atomic<bool> *cancelled = nullptr);
 
 } // namespace zuf

@@ -2,11 +2,16 @@
 // The simulated sounding: the one truth every simulator and test compares with.
 //
 //   Atmosphere   temperature / pressure / humidity / wind against height
-//                (kinds "isa" and "midlatitude"), heightAtPressure.
+//                (kinds "isa", "isa-dry", "midlatitude", "polar-winter", "jet",
+//                "tropical", or an ObservedSounding), heightAtPressure;
+//                pressure integrates the virtual temperature (moisture.h).
+//   ObservedSounding  a real sounding read from the usual text list.
 //   Flight       one sounding against time since launch: Flight(FlightSettings)
 //                then at(t) → SondeState {height, pressure, temperature,
 //                humidity, wind, east, north, radar{slantRange, azimuth,
 //                elevation}}; duration(), burstTime().
+//   sunElevation, sensorHeating  the sun's heating of the temperature sensor
+//                (FlightSettings::site; SondeState::sensorTemperature).
 //   radarView    slant range / azimuth / elevation of a point from the radar;
 //   heightFromSlantRange  its inverse for height (the processor's formula).
 //   Calibration  the station's telemetry conversion and its inverse:
@@ -29,4 +34,8 @@
 #include "flightmodel/calibration.h"
 #include "flightmodel/flight.h"
 #include "flightmodel/geometry.h"
+#include "flightmodel/moisture.h"
 #include "flightmodel/noise.h"
+#include "flightmodel/observed_sounding.h"
+#include "flightmodel/radiation.h"
+#include "flightmodel/sun.h"

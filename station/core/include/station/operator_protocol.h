@@ -21,6 +21,8 @@ public:
   // Appends text unchanged (UTF-8 in, CP1251 and CRLF on disk).
   void write(std::string_view text);
   // Closes the file, moves it to newPath and reopens it there at its end.
+  // When it can be neither renamed nor copied there, it stays (and is
+  // reopened) where it was, and the work log says so.
   void moveTo(const std::filesystem::path &newPath);
   void close();
 

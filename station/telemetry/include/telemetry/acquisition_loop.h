@@ -54,6 +54,8 @@ public:
 
   bool rawFileOpen() const { return raw_.isOpen(); }
   std::filesystem::path rawFilePath() const { return raw_.path(); }
+  // Whether the last start created its raw file or appended to one of the same minute.
+  RawDataFile::Opened rawFileOpened() const { return raw_.opened(); }
 
   static constexpr std::chrono::milliseconds kStopWait{3000};
 

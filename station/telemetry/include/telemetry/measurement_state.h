@@ -10,6 +10,7 @@
 #include "telemetry/telemetry_channel.h"
 #include "telemetry/trend_filter.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -93,6 +94,30 @@ struct LaunchSample {
   double humidity1 = 0;
 };
 
+// One sample a minute of the sonde's position, newest last; the parameter
+// screen fills it and the coordinate graph draws it as a fading trail.
+struct MinuteRing {
+  static constexpr int kSize = 10;
+  std::array<float, kSize> values{};
+  int count = 0;
+
+  void push(float v) {
+    if (count == kSize) {
+      std::copy(values.begin() + 1, values.end(), values.begin());
+      values[kSize - 1] = v;
+    } else {
+      values[count++] = v;
+    }
+  }
+  void clear() { count = 0; }
+};
+
+struct MinuteRings {
+  MinuteRing Distance; // horizontal distance, km
+  MinuteRing Height;   // km, without the curvature term
+  MinuteRing Azimuth;  // degrees
+};
+
 // Deviations of the sonde's readings from the ground observation (ground
 // minus sonde) found by the last pre-flight check.
 struct GroundDeviation {
@@ -119,7 +144,10 @@ public:
   std::atomic<int> AzimuthCode{0};
   std::atomic<int> ElevationCode{0};
   std::atomic<int> BestChannel{0};
-  std::atomic<int> Tick{0}; // sample clock of the trend filters, one step a second
+  std::atomic<int> Tick{0};           // sample clock of the trend filters, one step a second
+  std::atomic<long> FlightElapsed{0}; // s since FlightStartTime, kept by the parameter screen
+  std::atomic<int> RangeStep{10};     // range panel's window step, coarse counts (10 or 1)
+  std::atomic<int> NudgeStep{1666};   // tracking panel's manual nudge, angle codes
 
   // Range (km) and antenna angles (degrees, smoothed, corrected, normalised).
   Guarded<double> Range;
@@ -133,6 +161,7 @@ public:
   Guarded<ReceiverStateBytes> ReceiverState;
   Guarded<ReceiverExtraBytes> ReceiverExtra;
   Guarded<std::array<int, kReceiverChannels>> ChannelLevels;
+  Guarded<MinuteRings> Minutes;
 
   // Telemetry channel 0 (serial telemetry module) and 1 (radar server), and
   // the calibration with the last accepted period that both share.

@@ -25,19 +25,25 @@ std::filesystem::path rawDataPath(const std::string &archiveDir, const std::tm &
 
 class RawDataFile {
 public:
-  // Creates or truncates the file, others denied writing. False when it
-  // cannot be opened; writes then have no effect.
-  bool open(const std::filesystem::path &path);
+  enum class Opened { Failed, Created, Appended };
+  // Opens the file for appending, others denied writing. An existing file (a
+  // second check-up in the same minute, a restart after a crash) is never
+  // truncated: the new readings follow the earlier ones, and the result says
+  // so. On Failed, writes have no effect.
+  Opened open(const std::filesystem::path &path);
   // Appends one line; nothing happens once the file is closed.
   void write(const std::string &line);
   void close();
   bool isOpen() const;
   std::filesystem::path path() const;
+  // How the last open went.
+  Opened opened() const;
 
 private:
   mutable std::mutex mutex_;
   platform::TextFileWriter file_;
   std::filesystem::path path_;
+  Opened opened_ = Opened::Failed;
 };
 
 } // namespace telemetry

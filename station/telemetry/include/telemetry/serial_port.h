@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,10 @@ struct LineSettings {
 // because the link switches all flow control off anyway.
 std::optional<LineSettings> parseModeString(std::string_view text);
 
+// Waits until the output queue of fd (a terminal, or a socket standing in for
+// one) is empty; false when the deadline comes first.
+bool drainOutput(int fd, std::chrono::steady_clock::time_point deadline);
+
 // A serial device behind a non-blocking descriptor: raw, no flow control,
 // time-outs done with poll().
 class SerialPort {
@@ -42,8 +47,8 @@ public:
   void close();
   bool isOpen() const { return fd_ >= 0; }
 
-  // Writes every byte within totalMs, then waits until the bytes have left
-  // the driver. False on an error or time-out.
+  // Writes every byte and waits until they have left the driver, all within
+  // totalMs. False on an error or time-out.
   bool write(const uint8_t *data, size_t size, int totalMs);
   void discardInput();
 

@@ -1,0 +1,42 @@
+#include "app/bufr_batch.h"
+
+#include "bufr/temp_bufr.h"
+#include "engine/flight_data_collector.h"
+#include "engine/flight_reader.h"
+#include "telegrams/archive_file.h"
+#include "telegrams/kn4_telegramm_creator.h"
+
+#include <ostream>
+
+namespace zuf {
+
+int runBufrBatch(const BatchRequest &request, std::ostream &out, std::ostream &err) {
+  const std::string base = request.base.string();
+  FlightDataCollector collector;
+  std::string why;
+  if (!read(collector, base + ".crd", base + ".tu", base + ".info", &why)) {
+    err << "Не найдены входные файлы\n";
+    if (!why.empty()) {
+      err << why << "\n";
+    }
+    return kBatchInputError;
+  }
+  try {
+    // The report flags the levels the KN-4 telegram of the same flight selects.
+    KN4TelegrammCreator flight(std::make_unique<ProfilesAnalyser>(collector), 3, {}, {}, {}, {});
+    const std::vector<std::uint8_t> message = encodeSoundingBufr(flight);
+    const std::string bytes(message.begin(), message.end());
+    if (request.archive) {
+      writeArchiveBytes(base + ".bufr", bytes);
+    } else if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
+      err << "Ошибка АП \"Зуф\": " << kBufrKind << ": не удалось записать сообщение\n";
+      return kBatchComputationFailed;
+    }
+  } catch (const std::exception &e) {
+    err << "Ошибка АП \"Зуф\": " << kBufrKind << ": " << e.what() << "\n";
+    return kBatchComputationFailed;
+  }
+  return kBatchOk;
+}
+
+} // namespace zuf

@@ -1,0 +1,111 @@
+#include "bufr/launch_site.h"
+
+#include "engine/flight_data_collector.h"
+
+#include <array>
+#include <cmath>
+
+namespace zuf {
+
+namespace {
+
+std::optional<int> digit(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  return std::nullopt;
+}
+
+// Lower limits (m) of the classes of the cloud base height h.
+constexpr std::array<int, 10> kBaseClasses{0, 50, 100, 200, 300, 600, 1000, 1500, 2000, 2500};
+
+// A cloud type digit in the table of its layer; "/" means the layer could not be seen.
+std::optional<int> cloudType(char c, int first, int invisible) {
+  if (c == '/') {
+    return invisible;
+  }
+  const auto d = digit(c);
+  return d ? std::optional<int>(first + *d) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> radiosondeTypeOf(std::string_view code) {
+  while (!code.empty() && code.front() == ' ') {
+    code.remove_prefix(1);
+  }
+  if (code.empty() || code.size() > 3) {
+    return std::nullopt;
+  }
+  int value = 0;
+  for (char c : code) {
+    const auto d = digit(c);
+    if (!d) {
+      return std::nullopt;
+    }
+    value = value * 10 + *d;
+  }
+  if (value < 1 || value > 254) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+LaunchClouds cloudsOf(std::string_view code) {
+  LaunchClouds clouds;
+  if (code.size() != 5) {
+    return clouds;
+  }
+  for (char c : code) {
+    if (c != '/' && !digit(c)) {
+      return clouds;
+    }
+  }
+  if (code == "/////") {
+    return clouds;
+  }
+  const auto nh = digit(code[0]);
+  const auto cl = digit(code[1]);
+  const auto h = digit(code[2]);
+  const auto cm = digit(code[3]);
+  clouds.amount = nh;
+  clouds.low = cloudType(code[1], 30, 62);
+  clouds.middle = cloudType(code[3], 20, 61);
+  clouds.high = cloudType(code[4], 10, 60);
+  // Nh counts the low clouds when there are any, else the middle ones.
+  if (nh && *nh == 0) {
+    clouds.verticalSignificance = 0;
+  } else if (nh && *nh == 9) {
+    clouds.verticalSignificance = 5;
+  } else if (cl && *cl > 0) {
+    clouds.verticalSignificance = 7;
+  } else if (cm && *cm > 0) {
+    clouds.verticalSignificance = 8;
+  }
+  // Class 9 with no cloud at all says nothing about a base.
+  if (h && !(*h == 9 && nh && *nh == 0)) {
+    clouds.baseHeight = kBaseClasses[static_cast<std::size_t>(*h)];
+  }
+  return clouds;
+}
+
+LaunchSite launchSiteOf(const FlightInfo &info) {
+  LaunchSite site;
+  site.blockNumber = info.stationIndex / 1000;
+  site.stationNumber = info.stationIndex % 1000;
+  site.year = info.startYear;
+  site.month = info.startMonth;
+  site.day = info.startDay;
+  site.hour = info.startHour;
+  site.minute = info.startMinute;
+  site.latitude = info.stationLatitude;
+  double east = -static_cast<double>(info.stationLongitude);
+  east = std::remainder(east, 360.0); // within ±180
+  site.longitude = east == -180.0 ? 180.0 : east;
+  site.stationHeight = info.stationHeight;
+  site.radiosondeType = radiosondeTypeOf(info.radiosondeType);
+  site.clouds = cloudsOf(info.nebulosityCode);
+  return site;
+}
+
+} // namespace zuf

@@ -1,0 +1,50 @@
+// Before any Qt header: Qt's "signals" keyword would rename a parameter there.
+#include "telemetry/measurement_state.h"
+
+#include "flight1_dlg.h"
+#include "qt_question_box.h"
+#include "station/station_services.h"
+#include "station_flight_recording.h"
+
+namespace station {
+
+StationFlightRecording::StationFlightRecording(StationServices &services, QWidget *parent, bool unattended)
+    : s_(services), parent_(parent),
+      questions_(unattended
+                     ? std::unique_ptr<QuestionBox>(std::make_unique<PromptQuestionBox>(services.prompt))
+                     : std::make_unique<QtQuestionBox>(parent)),
+      recorder_(services.config, services.sondes, services.state, services.log, services.protocol,
+                FlightClock::of(services.clock)),
+      handOff_(services.config, services.state, *questions_) {
+  recorder_.setHooks(handOffHooks(handOff_));
+}
+
+StationFlightRecording::~StationFlightRecording() = default;
+
+void StationFlightRecording::setZoneBox(std::function<void()> zoneBox) {
+  recorder_.setHooks(handOffHooks(handOff_, std::move(zoneBox)));
+}
+
+bool StationFlightRecording::startFlight() {
+  CFlight1Dlg dlg(s_.config, s_.state, recorder_, parent_, FlightClock::of(s_.clock));
+  dlg.setDetectionPeriod(detectionPeriodMs_);
+  if (dlg.run(s_.wizardScript) != QDialog::Accepted) {
+    return false;
+  }
+  recorder_.start();
+  return true;
+}
+
+void StationFlightRecording::endFlight() {
+  recorder_.end();
+}
+
+void StationFlightRecording::abandonFlight() {
+  recorder_.abandon();
+}
+
+void StationFlightRecording::recordTick() {
+  recorder_.tick();
+}
+
+} // namespace station

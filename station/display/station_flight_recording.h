@@ -1,0 +1,50 @@
+#pragma once
+// The flight recorder behind the control panel's flight button and recording
+// timer: the flight start dialog, the record files, and the hand-off to the
+// processor with its questions during the flight.
+#include "station/flight_recorder.h"
+#include "station/flight_recording.h"
+#include "station/launch_detector.h"
+#include "station/telegram_handoff.h"
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace station {
+
+struct StationServices;
+class QuestionBox;
+
+class StationFlightRecording : public FlightRecording {
+public:
+  // Questions go to message boxes that do not block over `parent`, or,
+  // with `unattended`, to the services' prompt, which answers at once.
+  StationFlightRecording(StationServices &services, QWidget *parent, bool unattended);
+  ~StationFlightRecording() override;
+
+  bool startFlight() override;
+  void endFlight() override;
+  void abandonFlight() override;
+  void recordTick() override;
+
+  FlightRecorder &recorder() { return recorder_; }
+  // What the telegram panel's buttons call, and where it is switched on and off.
+  TelegramHandOff &handOff() { return handOff_; }
+  // What the flight start calls once it has set the automatic zone change,
+  // so the transceiver panel's box shows it.
+  void setZoneBox(std::function<void()> zoneBox);
+  // The period of the start dialog's detection timer (2 s on a station).
+  void setDetectionPeriod(int ms) { detectionPeriodMs_ = ms; }
+
+private:
+  StationServices &s_;
+  QWidget *parent_;
+  std::unique_ptr<QuestionBox> questions_;
+  FlightRecorder recorder_;
+  TelegramHandOff handOff_;
+  int detectionPeriodMs_ = LaunchDetector::kPeriodMs;
+};
+
+} // namespace station

@@ -1,0 +1,41 @@
+#pragma once
+// Tab "Телеграммы": one button per telegram kind; each hands the flight to
+// the aerological processor.
+#include "display_context.h"
+
+#include <QWidget>
+#include <array>
+
+class QPushButton;
+
+namespace station {
+
+class GroupFrame;
+
+class CTelegrGraphWnd : public QWidget {
+  Q_OBJECT
+public:
+  // `handOff` receives the kind of the pressed button.
+  CTelegrGraphWnd(const DisplayContext &context, TelegramRequest handOff, QWidget *parent);
+
+  // By AeroProcessorType: 1 the six kind buttons, 2 "Создать", otherwise none.
+  void enableButtons(bool enable);
+  void setHandOff(TelegramRequest handOff) { handOff_ = std::move(handOff); }
+  QPushButton *button(int id) const;
+
+  // The kind each button hands off (id 100..106).
+  static const char *kind(int id);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
+  DisplayContext context_;
+  TelegramRequest handOff_;
+  std::array<QPushButton *, 7> buttons_{};
+  GroupFrame *telegrams_;
+  GroupFrame *table_;
+};
+
+} // namespace station

@@ -1,0 +1,116 @@
+// The flight button of the control panel through the real recorder, against
+// radar-complex-sim: prepared with the wizards, the flight start dialog
+// ticks "Автопуск", the release of the simulated balloon is detected, timer 1
+// records, and lock 14 with the flight button ends the flight.
+#include "flightmodel/flightmodel.h"
+#include "panel_rig.h"
+#include "station/strformat.h"
+#include "station_flight_recording.h"
+
+#include <bit>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace station;
+
+WizardAction act(const char *caption, int press, std::vector<std::pair<int, std::string>> fields = {}) {
+  return {caption, std::move(fields), press};
+}
+
+std::string dword(float v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08x", std::bit_cast<uint32_t>(v));
+  return buf;
+}
+
+std::vector<std::string> lines(const std::filesystem::path &file) {
+  return platform::readTextLines(file).value_or(std::vector<std::string>{});
+}
+
+TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
+  // The antenna waits on the launch pad of a mid-latitude sounding.
+  flightmodel::FlightSettings settings;
+  settings.atmosphere = flightmodel::AtmosphereKind::Midlatitude;
+  const flightmodel::SondeState pad = flightmodel::Flight(settings).at(0);
+  const double az = pad.radar.azimuth * 180 / M_PI, el = pad.radar.elevation * 180 / M_PI;
+  PanelOptions o;
+  o.simOptions = {"--flight",
+                  "midlatitude",
+                  "--speed",
+                  "20",
+                  "--launch-after",
+                  "100000",
+                  "--antenna",
+                  std::to_string(std::lround(az / 0.018)) + "," + std::to_string(std::lround(el / 0.018))};
+  o.extraValues = {"\"ProtocolDelay\"=dword:000003e8", "\"DistanceShift\"=dword:00000000",
+                   "\"Point1Azimuth\"=dword:" + dword(float(az)),
+                   "\"Point1Elevation\"=dword:" + dword(float(el))};
+  PanelRig rig(o);
+  ASSERT_TRUE(rig.simReady());
+  StationFlightRecording recording(*rig.services, rig.panel.get(), false);
+  recording.setDetectionPeriod(100);
+  rig.panel->setFlightRecording(&recording);
+
+  WizardScript &s = rig.script;
+  s.add(act("Включение комплекса - Шаг 1/2", 12324));
+  s.add(act("Включение комплекса - Шаг 2/2", 1));
+  s.add(act("Контроль функционирования - Шаг 1/2", 12324));
+  s.add(act("Контроль функционирования - Шаг 2/2", 1, {{1006, "0"}}));
+  s.add(act("Подготовка полета - Шаг 1/6", 12324));
+  s.add(act("Подготовка полета - Шаг 2/6", 12324, {{1013, "0"}, {1011, "A1234"}}));
+  s.add(act("Подготовка полета - Шаг 3/6", 12324));
+  s.add(act("Подготовка полета - Шаг 4/6", 12324));
+  s.add(act("Подготовка полета - Шаг 5/6", 12324, {{1023, "17.0"}, {1022, "80"}, {1024, "1013.3"}}));
+  s.add(act("Подготовка полета - Шаг 6/6", 1));
+  rig.click(kButtonPower);
+  rig.click(kButtonCheckUp);
+  rig.click(kButtonPrepare);
+  ASSERT_EQ(s.remaining(), 0u);
+  ASSERT_TRUE(rig.button(kButtonFlight)->isEnabled());
+  const std::size_t before = rig.logMessages().size();
+
+  // The operator ticks "Автопуск"; the balloon goes a second later.
+  s.add(act("Начало полета - Шаг 1/1", 0, {{1006, "1"}}));
+  QTimer::singleShot(1000, [&] { rig.sim->signal(SIGUSR1); });
+  rig.click(kButtonFlight);
+  ASSERT_TRUE(s.mismatches.empty()) << s.mismatches.front();
+  ASSERT_EQ(rig.state.FlightRunning, 1) << "the dialog closed on the release";
+  EXPECT_TRUE(rig.button(kButtonFlight)->isChecked());
+  EXPECT_TRUE(rig.lock(kLockFlight)->isChecked());
+  // Named after the release, some seconds before the rig's clock's now.
+  std::tm launch{};
+  const std::time_t launchTime = rig.state.FlightStartTime.get();
+  gmtime_r(&launchTime, &launch);
+  EXPECT_LE(rig.clock.t - launchTime, 30);
+  EXPECT_EQ(rig.state.FlightBase.get(), strftimeString("/%Y%m%d-%H%M", launch));
+  const std::filesystem::path base = rig.dir / rig.state.FlightBase.get().substr(1);
+
+  // Timer 1 records a row a second.
+  ASSERT_TRUE(waitUntil([&] { return lines(base.string() + ".crd").size() >= 8; }));
+  rig.clickLock(kLockFlight);
+  rig.click(kButtonFlight);
+  EXPECT_EQ(rig.state.FlightRunning, 0);
+
+  const auto crd = lines(base.string() + ".crd");
+  ASSERT_GE(crd.size(), 8u);
+  EXPECT_EQ(crd[0], crd[1]) << "the moment of release, then its own sample";
+  EXPECT_TRUE(crd[2].starts_with("4\t")) << crd[2];
+  EXPECT_EQ(lines(base.string() + ".tu").size(), crd.size());
+  EXPECT_EQ(lines(base.string() + ".tu")[0], "0\t17.00\t80.00");
+  EXPECT_EQ(lines(base.string() + ".info").size(), 11u) << "no start lines with processor type 0";
+  const auto protocol = lines(base.string() + ".prot");
+  EXPECT_NE(
+      std::find(protocol.begin(), protocol.end(), strftimeString("* Время выпуска: %d/%m/%Y %H:%M", launch)),
+      protocol.end());
+  EXPECT_NE(std::find(protocol.begin(), protocol.end(), "* Зондирование прекращено: 07/01/2025 09:05"),
+            protocol.end());
+  const auto log = rig.logMessages();
+  EXPECT_EQ(std::vector<std::string>(log.begin() + std::ptrdiff_t(before), log.end()),
+            (std::vector<std::string>{"Flight: begun", "Flight: ended"}));
+  EXPECT_TRUE(std::filesystem::exists(rig.dir / "20250107-090503.file1"));
+  rig.screenshot("panel-flight-ended.png");
+}
+
+} // namespace

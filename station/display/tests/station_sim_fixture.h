@@ -1,0 +1,123 @@
+#pragma once
+// The parameter screen on a running station: radar-complex-sim behind real
+// pseudo-terminals, the serial link, the acquisition loop and its relay, so
+// that clicks travel to the simulator and its answers come back to the
+// windows the way they do in the station.
+#include "acquisition_events.h"
+#include "display_fixture.h"
+#include "parameter_wnd.h"
+#include "radar_sim_process.h"
+#include "station_images.h"
+#include "telemetry/acquisition_loop.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Runs the event loop until `done` or the ceiling; the ceilings are generous
+// so that a loaded machine only makes a test slower.
+inline bool pumpUntil(const std::function<bool()> &done,
+                      std::chrono::milliseconds ceiling = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + ceiling;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Counts the requests in the simulator's trace that begin with `bytes`
+// ("41 04 06 82", hex as the trace writes it).
+inline int requestsSeen(const RadarSimProcess &sim, const std::string &bytes) {
+  const std::string trace = readBytes(sim.trace());
+  const std::string needle = "<- " + bytes;
+  int n = 0;
+  for (size_t at = trace.find(needle); at != std::string::npos; at = trace.find(needle, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+inline double monotonicSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The relay, noting on the acquisition thread when each cycle ends, so that
+// a test can tell which readings a shown value can stem from.
+class TimedRelay : public station::AcquisitionEvents {
+public:
+  void phaseDone(int phase) override {
+    if (phase == 3) {
+      std::lock_guard lock(mutex_);
+      ends_.push_back(monotonicSeconds());
+    }
+    AcquisitionEvents::phaseDone(phase);
+  }
+  std::vector<double> cycleEnds() const {
+    std::lock_guard lock(mutex_);
+    return ends_;
+  }
+
+private:
+  mutable std::mutex mutex_;
+  std::vector<double> ends_;
+};
+
+class StationOnSim {
+public:
+  explicit StationOnSim(std::vector<std::string> simOptions)
+      : sim_(withFastLine(std::move(simOptions))), loop_(objects.link, objects.state, relay_) {
+    images_.load();
+  }
+  ~StationOnSim() { stop(); }
+
+  // Opens the link, starts the acquisition (the check-up) and shows the
+  // screen switched on with its tabs. Configure objects.config first.
+  void start(uint32_t loopDelayMs = 5) {
+    ASSERT_NO_FATAL_FAILURE(connectLink(sim_, objects.link, "115200,n,8,1"));
+    wnd = std::make_unique<station::CParameterWnd>(images_, objects.context(), nullptr);
+    wnd->resize(1079, 900);
+    wnd->connectAcquisition(relay_);
+    wnd->show();
+    wnd->enableValues(true);
+    wnd->enableTabs(true);
+    telemetry::AcquisitionSettings settings;
+    settings.LoopDelay = loopDelayMs;
+    settings.DistanceShift = 0; // the simulator's range finder has no offset
+    settings.ReceiverType = objects.config->ReceiverType;
+    settings.DeviationSenderFreq = objects.config->DeviationSenderFreq;
+    settings.ArchiveFileDir = objects.dir.path().string();
+    loop_.setSettings(settings);
+    ASSERT_TRUE(loop_.start());
+  }
+  void stop() {
+    loop_.stop();
+    objects.link.close();
+  }
+
+  QString field(const char *name) const { return wnd->findChild<QLineEdit *>(name)->text(); }
+  const RadarSimProcess &sim() const { return sim_; }
+  telemetry::AcquisitionLoop &loop() { return loop_; }
+  std::vector<double> cycleEnds() const { return relay_.cycleEnds(); }
+
+  StationObjects objects;
+  std::unique_ptr<station::CParameterWnd> wnd;
+
+private:
+  static std::vector<std::string> withFastLine(std::vector<std::string> options) {
+    options.insert(options.begin(), {"--baud", "115200"});
+    return options;
+  }
+  RadarSimProcess sim_;
+  TimedRelay relay_;
+  telemetry::AcquisitionLoop loop_;
+  station::StationImages images_;
+};
