@@ -1,0 +1,59 @@
+#pragma once
+// Training mode: the station's own simulators on private ptys and a free
+// port, and the separate archive its flights go to. The real configuration
+// is never written; only this run's copy points at the simulators.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace station {
+
+struct TrainingOptions {
+  std::string flight = "midlatitude"; // the flight model's atmosphere
+  double speed = 1.0;                 // simulated seconds per second
+  std::optional<double> burstHeight;  // m above sea level; the model's own without it
+};
+
+// Takes "--simulate", "--flight K" and "--speed N" out of args. Empty when
+// there is no "--simulate"; error set for a bad value or a --flight/--speed
+// without it.
+std::optional<TrainingOptions> takeTrainingOptions(std::vector<std::string> &args, std::string &error);
+
+// The training archive beside the real one: ".../archive" gives
+// ".../archive-training"; an empty root (the station directory) gives
+// "training-archive".
+std::filesystem::path trainingArchiveDir(const std::string &archiveRoot);
+
+class TrainingSimulators {
+public:
+  TrainingSimulators() = default;
+  TrainingSimulators(const TrainingSimulators &) = delete;
+  TrainingSimulators &operator=(const TrainingSimulators &) = delete;
+  ~TrainingSimulators();
+
+  // Starts radar-complex-sim from binDir on a fresh private directory and
+  // waits (up to 20 s) for its links. The simulator follows this process:
+  // it ends when we do, however we end.
+  bool start(const std::filesystem::path &binDir, const TrainingOptions &options, int baud, std::string &error);
+  // Starts radar-server-sim for sonde Type `kind` on a free local port.
+  bool startServer(const std::filesystem::path &binDir, const TrainingOptions &options, int kind,
+                   std::string &error);
+  void stop();
+
+  // What this run's LineComm and LineSel become.
+  std::string dataLine() const;
+  std::string selectorLine() const;
+  uint16_t serverPort() const { return serverPort_; }
+  std::vector<pid_t> pids() const;
+
+private:
+  std::filesystem::path dir_;
+  int baud_ = 9600;
+  std::optional<pid_t> complex_;
+  std::optional<pid_t> server_;
+  uint16_t serverPort_ = 0;
+};
+
+} // namespace station

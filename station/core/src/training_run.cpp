@@ -1,0 +1,211 @@
+#include "station/training_run.h"
+
+#include "platform/process.h"
+#include <cstdio>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace station {
+namespace {
+
+std::string number(double v) {
+  // Whole numbers as such; the simulators parse either form.
+  if (v == std::floor(v) && std::abs(v) < 1e9) {
+    return std::to_string(static_cast<long long>(v));
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  std::string s = buf;
+  for (char &c : s) {
+    if (c == ',') {
+      c = '.';
+    }
+  }
+  return s;
+}
+
+uint16_t freePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return 0;
+  }
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  uint16_t port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0) {
+    port = ntohs(addr.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
+
+bool positiveNumber(const std::string &text, double &out) {
+  char *end = nullptr;
+  errno = 0;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && errno == 0 && std::isfinite(out) && out > 0;
+}
+
+} // namespace
+
+std::optional<TrainingOptions> takeTrainingOptions(std::vector<std::string> &args, std::string &error) {
+  TrainingOptions options;
+  bool simulate = false, tuned = false;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string &a = args[i];
+    if (a == "--simulate") {
+      simulate = true;
+    } else if (a == "--flight" || a == "--speed" || a == "--burst-height") {
+      if (i + 1 >= args.size()) {
+        error = "missing value after " + a;
+        return std::nullopt;
+      }
+      const std::string &v = args[++i];
+      tuned = true;
+      double x = 0;
+      if (a == "--flight") {
+        if (v.empty() || v.find_first_not_of("abcdefghijklmnopqrstuvwxyz-_0123456789") != std::string::npos) {
+          error = "bad flight " + v;
+          return std::nullopt;
+        }
+        options.flight = v;
+      } else if (!positiveNumber(v, x) || (a == "--speed" && x > 1000) ||
+                 (a == "--burst-height" && (x < 1000 || x > 50000))) {
+        error = "bad value " + v + " for " + a;
+        return std::nullopt;
+      } else if (a == "--speed") {
+        options.speed = x;
+      } else {
+        options.burstHeight = x;
+      }
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if (!simulate) {
+    if (tuned) {
+      error = "--flight, --speed and --burst-height need --simulate";
+    }
+    return std::nullopt;
+  }
+  args = std::move(rest);
+  return options;
+}
+
+std::filesystem::path trainingArchiveDir(const std::string &archiveRoot) {
+  std::string root = archiveRoot;
+  while (root.size() > 1 && root.back() == '/') {
+    root.pop_back();
+  }
+  if (root.empty()) {
+    return "training-archive";
+  }
+  if (root == "/") {
+    return "/training-archive";
+  }
+  return root + "-training";
+}
+
+TrainingSimulators::~TrainingSimulators() { stop(); }
+
+bool TrainingSimulators::start(const std::filesystem::path &binDir, const TrainingOptions &options, int baud,
+                               std::string &error) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "orlend-training-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) {
+    error = "cannot create a directory for the simulator's lines";
+    return false;
+  }
+  dir_ = tmpl;
+  baud_ = baud;
+  std::vector<std::string> argv = {(binDir / "radar-complex-sim").string(),
+                                   "--link",
+                                   dir_.string(),
+                                   "--baud",
+                                   std::to_string(baud),
+                                   "--flight",
+                                   options.flight,
+                                   "--speed",
+                                   number(options.speed),
+                                   "--exit-with-parent",
+                                   std::to_string(::getpid())};
+  if (options.burstHeight) {
+    argv.insert(argv.end(), {"--burst-height", number(*options.burstHeight)});
+  }
+  complex_ = platform::spawnProcess(argv, &error);
+  if (!complex_) {
+    return false;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    if (std::filesystem::exists(dir_ / "data") && std::filesystem::exists(dir_ / "selector")) {
+      return true;
+    }
+    if (const auto code = platform::pollProcessExit(*complex_)) {
+      complex_.reset();
+      error = "radar-complex-sim ended with code " + std::to_string(*code);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  error = "radar-complex-sim did not open its lines";
+  stop();
+  return false;
+}
+
+bool TrainingSimulators::startServer(const std::filesystem::path &binDir, const TrainingOptions &options, int kind,
+                                     std::string &error) {
+  serverPort_ = freePort();
+  if (serverPort_ == 0) {
+    error = "no free local port for radar-server-sim";
+    return false;
+  }
+  server_ = platform::spawnProcess({(binDir / "radar-server-sim").string(), "--port", std::to_string(serverPort_),
+                                    "--kind", std::to_string(kind), "--flight", options.flight, "--speed",
+                                    number(options.speed), "--exit-with-parent", std::to_string(::getpid())},
+                                   &error);
+  return server_.has_value();
+}
+
+void TrainingSimulators::stop() {
+  for (std::optional<pid_t> *p : {&server_, &complex_}) {
+    if (*p) {
+      platform::terminateProcess(**p);
+      p->reset();
+    }
+  }
+  if (!dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    dir_.clear();
+  }
+}
+
+std::string TrainingSimulators::dataLine() const {
+  return (dir_ / "data").string() + ":baud=" + std::to_string(baud_) + " parity=n data=8 stop=1";
+}
+
+std::string TrainingSimulators::selectorLine() const { return (dir_ / "selector").string(); }
+
+std::vector<pid_t> TrainingSimulators::pids() const {
+  std::vector<pid_t> out;
+  for (const auto &p : {complex_, server_}) {
+    if (p) {
+      out.push_back(*p);
+    }
+  }
+  return out;
+}
+
+} // namespace station
