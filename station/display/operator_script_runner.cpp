@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -358,6 +359,9 @@ bool OperatorScriptRunner::attempt(const ScriptAction &a, std::string &why) {
       questionLoop_->quit();
       return true;
     }
+    if (answerOpenBox(a.yes)) {
+      return true;
+    }
     if (timedOut(a, a.withinSeconds)) {
       why = "no question came";
     }
@@ -454,6 +458,29 @@ void OperatorScriptRunner::end(int code) {
     questionLoop_->quit();
   }
   emit finished(code);
+}
+
+bool OperatorScriptRunner::answerOpenBox(bool yes) {
+  // Questions from running timers stand in message boxes that do not block;
+  // each "answer" line answers one shown box.
+  for (QWidget *w : QApplication::topLevelWidgets()) {
+    auto *box = qobject_cast<QMessageBox *>(w);
+    if (!box || !box->isVisible()) {
+      continue;
+    }
+    const QMessageBox::StandardButton order[] = {yes ? QMessageBox::Yes : QMessageBox::No,
+                                                 yes ? QMessageBox::Ok : QMessageBox::Cancel,
+                                                 yes ? QMessageBox::Retry : QMessageBox::Cancel};
+    for (QMessageBox::StandardButton b : order) {
+      if (QAbstractButton *button = box->button(b)) {
+        echo_ << "operator script: question \"" << box->windowTitle().toStdString()
+              << "\": " << box->text().toStdString() << std::endl;
+        button->click();
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 platform::PromptAnswer OperatorScriptRunner::ScriptPrompt::ask(const platform::PromptRequest &request) {

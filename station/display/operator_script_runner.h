@@ -43,6 +43,8 @@ public:
   // (as a message box would) until the script reaches an "answer" line.
   platform::Prompt &prompt() { return prompt_; }
 
+  // The hooks may be given once the station's objects exist, before start().
+  void setHooks(OperatorScriptHooks hooks) { hooks_ = std::move(hooks); }
   void start();
   // How long a button, box or field may take to appear or become enabled.
   void setFindCeilingMs(int ms) { findCeilingMs_ = ms; }
@@ -71,6 +73,8 @@ private:
   void fail(const std::string &why);
   void end(int code);
   bool logHas(const std::string &text);
+  // Answers a shown message box that does not block; false when none is open.
+  bool answerOpenBox(bool yes);
 
   std::vector<ScriptAction> actions_;
   OperatorScriptHooks hooks_;

@@ -3,8 +3,12 @@
 
 #include "flight1_dlg.h"
 #include "qt_question_box.h"
+#include "station/station_clock.h"
 #include "station/station_services.h"
 #include "station_flight_recording.h"
+
+#include <QCheckBox>
+#include <QPushButton>
 
 namespace station {
 
@@ -15,7 +19,8 @@ StationFlightRecording::StationFlightRecording(StationServices &services, QWidge
                      : std::make_unique<QtQuestionBox>(parent)),
       recorder_(services.config, services.sondes, services.state, services.log, services.protocol,
                 FlightClock::of(services.clock)),
-      handOff_(services.config, services.state, *questions_) {
+      handOff_(services.config, services.state, *questions_),
+      detectionPeriodMs_(services.clock.timerMs(LaunchDetector::kPeriodMs)) {
   recorder_.setHooks(handOffHooks(handOff_));
 }
 
@@ -28,6 +33,14 @@ void StationFlightRecording::setZoneBox(std::function<void()> zoneBox) {
 bool StationFlightRecording::startFlight() {
   CFlight1Dlg dlg(s_.config, s_.state, recorder_, parent_, FlightClock::of(s_.clock));
   dlg.setDetectionPeriod(detectionPeriodMs_);
+  if (releaseHook_) {
+    QObject::connect(dlg.autoLaunchBox(), &QCheckBox::toggled, &dlg, [this](bool on) {
+      if (on) {
+        releaseHook_();
+      }
+    });
+    QObject::connect(dlg.launchButton(), &QPushButton::clicked, &dlg, [this] { releaseHook_(); });
+  }
   if (dlg.run(s_.wizardScript) != QDialog::Accepted) {
     return false;
   }

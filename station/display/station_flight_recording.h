@@ -37,6 +37,9 @@ public:
   void setZoneBox(std::function<void()> zoneBox);
   // The period of the start dialog's detection timer (2 s on a station).
   void setDetectionPeriod(int ms) { detectionPeriodMs_ = ms; }
+  // Called when the operator lets the balloon go in the start dialog ("Пуск",
+  // or "Автопуск" ticked): training mode releases its simulated balloon.
+  void setReleaseHook(std::function<void()> hook) { releaseHook_ = std::move(hook); }
 
 private:
   StationServices &s_;
@@ -45,6 +48,7 @@ private:
   FlightRecorder recorder_;
   TelegramHandOff handOff_;
   int detectionPeriodMs_ = LaunchDetector::kPeriodMs;
+  std::function<void()> releaseHook_;
 };
 
 } // namespace station

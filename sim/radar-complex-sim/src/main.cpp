@@ -59,6 +59,9 @@ const char *kUsage = "usage: radar-complex-sim --link DIR [options]\n"
                      "  --sonde R,AZ,EL     without --flight: the sonde stands at R km, AZ and EL degrees\n"
                      "  --antenna AZ,EL     the antenna's angle codes at start (default 0,0)\n"
                      "  --burst-height M    height of the balloon's burst above sea level\n"
+                     "                      (with --flight, DIR/launch-point holds the balloon's\n"
+                     "                      azimuth and elevation in degrees and range in km before\n"
+                     "                      the release)\n"
                      "  --truth FILE        write where the sonde really is, every 20 ms, to FILE\n";
 
 bool probability(const std::string &text, double &out) {
@@ -264,6 +267,15 @@ int main(int argc, char **argv) {
   } else {
     sonde = standing ? std::make_unique<radarsim::LaunchPointSonde>(*standing)
                      : std::make_unique<radarsim::LaunchPointSonde>();
+  }
+  if (flight) {
+    // Where the balloon waits, for a station that aims at it by itself.
+    const radarsim::SondeView pad = sonde->at(0);
+    std::FILE *f = std::fopen((config.linkDir / "launch-point").c_str(), "w");
+    if (f) {
+      std::fprintf(f, "%.4f %.4f %.4f\n", pad.azimuthDeg, pad.elevationDeg, pad.rangeKm);
+      std::fclose(f);
+    }
   }
   radarsim::Simulator sim(config, *sonde);
   std::string error;

@@ -1,6 +1,7 @@
 #include "station/training_run.h"
 
 #include "platform/process.h"
+#include <csignal>
 #include <cstdio>
 
 #include <arpa/inet.h>
@@ -48,6 +49,26 @@ uint16_t freePort() {
   }
   ::close(fd);
   return port;
+}
+
+// One word of a command line split by the Windows rules: quoted, with the
+// backslashes before a quote doubled.
+std::string quoted(const std::string &word) {
+  std::string out = "\"";
+  std::size_t slashes = 0;
+  for (char c : word) {
+    if (c == '\\') {
+      ++slashes;
+    } else {
+      if (c == '"') {
+        out.append(slashes + 1, '\\');
+      }
+      slashes = 0;
+    }
+    out += c;
+  }
+  out.append(slashes, '\\');
+  return out + '"';
 }
 
 bool positiveNumber(const std::string &text, double &out) {
@@ -118,7 +139,35 @@ std::filesystem::path trainingArchiveDir(const std::string &archiveRoot) {
   return root + "-training";
 }
 
-TrainingSimulators::~TrainingSimulators() { stop(); }
+std::filesystem::path programDir() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path(".") : self.parent_path();
+}
+
+TrainingSimulators::~TrainingSimulators() {
+  stop();
+}
+
+void TrainingSimulators::release() {
+  if (complex_) {
+    ::kill(*complex_, SIGUSR1);
+  }
+}
+
+std::optional<TrainingSimulators::LaunchPoint> TrainingSimulators::launchPoint() const {
+  std::FILE *f = dir_.empty() ? nullptr : std::fopen((dir_ / "launch-point").c_str(), "r");
+  if (!f) {
+    return std::nullopt;
+  }
+  LaunchPoint p;
+  const bool read = std::fscanf(f, "%lf %lf %lf", &p.azimuthDeg, &p.elevationDeg, &p.rangeKm) == 3;
+  std::fclose(f);
+  if (!read || !std::isfinite(p.azimuthDeg) || !std::isfinite(p.elevationDeg) || !std::isfinite(p.rangeKm)) {
+    return std::nullopt;
+  }
+  return p;
+}
 
 bool TrainingSimulators::start(const std::filesystem::path &binDir, const TrainingOptions &options, int baud,
                                std::string &error) {
@@ -138,6 +187,8 @@ bool TrainingSimulators::start(const std::filesystem::path &binDir, const Traini
                                    options.flight,
                                    "--speed",
                                    number(options.speed),
+                                   "--launch-after",
+                                   "86400", // until the operator lets the balloon go
                                    "--exit-with-parent",
                                    std::to_string(::getpid())};
   if (options.burstHeight) {
@@ -164,26 +215,28 @@ bool TrainingSimulators::start(const std::filesystem::path &binDir, const Traini
   return false;
 }
 
-bool TrainingSimulators::startServer(const std::filesystem::path &binDir, const TrainingOptions &options, int kind,
-                                     std::string &error) {
-  serverPort_ = freePort();
+std::string TrainingSimulators::serverCommand(const std::filesystem::path &binDir,
+                                              const TrainingOptions &options, int kind) {
   if (serverPort_ == 0) {
-    error = "no free local port for radar-server-sim";
-    return false;
+    serverPort_ = freePort();
   }
-  server_ = platform::spawnProcess({(binDir / "radar-server-sim").string(), "--port", std::to_string(serverPort_),
-                                    "--kind", std::to_string(kind), "--flight", options.flight, "--speed",
-                                    number(options.speed), "--exit-with-parent", std::to_string(::getpid())},
-                                   &error);
-  return server_.has_value();
+  if (serverPort_ == 0) {
+    return {};
+  }
+  std::string line = quoted((binDir / "radar-server-sim").string());
+  for (const std::string &word :
+       {std::string("--port"), std::to_string(serverPort_), std::string("--kind"), std::to_string(kind),
+        std::string("--flight"), options.flight, std::string("--speed"), number(options.speed),
+        std::string("--exit-with-parent"), std::to_string(::getpid())}) {
+    line += ' ' + word;
+  }
+  return line;
 }
 
 void TrainingSimulators::stop() {
-  for (std::optional<pid_t> *p : {&server_, &complex_}) {
-    if (*p) {
-      platform::terminateProcess(**p);
-      p->reset();
-    }
+  if (complex_) {
+    platform::terminateProcess(*complex_);
+    complex_.reset();
   }
   if (!dir_.empty()) {
     std::error_code ec;
@@ -196,16 +249,8 @@ std::string TrainingSimulators::dataLine() const {
   return (dir_ / "data").string() + ":baud=" + std::to_string(baud_) + " parity=n data=8 stop=1";
 }
 
-std::string TrainingSimulators::selectorLine() const { return (dir_ / "selector").string(); }
-
-std::vector<pid_t> TrainingSimulators::pids() const {
-  std::vector<pid_t> out;
-  for (const auto &p : {complex_, server_}) {
-    if (p) {
-      out.push_back(*p);
-    }
-  }
-  return out;
+std::string TrainingSimulators::selectorLine() const {
+  return (dir_ / "selector").string();
 }
 
 } // namespace station

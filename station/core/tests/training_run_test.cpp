@@ -1,5 +1,6 @@
 // Training mode's pieces: its options, where its flights go, and the
 // simulators it starts and stops.
+#include "platform/process.h"
 #include "station/training_run.h"
 #include "testing/tcp.h"
 
@@ -14,8 +15,8 @@ using namespace station;
 namespace {
 
 TEST(TrainingOptions, TakesItsOwnOptionsAndLeavesTheRest) {
-  std::vector<std::string> args = {"--unattended", "--simulate", "--flight", "isa", "--speed", "20",
-                                   "--burst-height", "12000", "--quit-after", "5"};
+  std::vector<std::string> args = {"--unattended", "--simulate",     "--flight", "isa",          "--speed",
+                                   "20",           "--burst-height", "12000",    "--quit-after", "5"};
   std::string error;
   const auto o = takeTrainingOptions(args, error);
   ASSERT_TRUE(o) << error;
@@ -61,33 +62,49 @@ TEST(TrainingSimulators, StartOnPrivateLinesAndStopWithoutTrace) {
   options.flight = "isa";
   options.speed = 10;
   options.burstHeight = 12000;
-  std::vector<pid_t> pids;
+  pid_t complex = 0;
+  std::optional<pid_t> server;
   std::string data;
   {
     TrainingSimulators sims;
     std::string error;
     ASSERT_TRUE(sims.start(AERO_BIN_DIR, options, 115200, error)) << error;
-    ASSERT_TRUE(sims.startServer(AERO_BIN_DIR, options, 2, error)) << error;
     data = sims.dataLine();
     EXPECT_TRUE(data.ends_with("/data:baud=115200 parity=n data=8 stop=1")) << data;
     EXPECT_TRUE(std::filesystem::exists(sims.selectorLine()));
+    ASSERT_TRUE(sims.complexPid());
+    complex = *sims.complexPid();
+
+    // The server's command line is split as the radar server link splits it.
+    const std::string command = sims.serverCommand(AERO_BIN_DIR, options, 2);
+    ASSERT_FALSE(command.empty());
+    EXPECT_EQ(sims.serverCommand(AERO_BIN_DIR, options, 2), command) << "one port for the run";
+    server = platform::spawnProcess(platform::splitCommandLine(command), &error);
+    ASSERT_TRUE(server) << error;
     int fd = -1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (fd < 0 && std::chrono::steady_clock::now() < end) {
       fd = connectLocal(sims.serverPort());
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_GE(fd, 0) << "radar-server-sim does not listen on " << sims.serverPort();
+    EXPECT_GE(fd, 0) << "radar-server-sim does not listen on " << sims.serverPort() << ": " << command;
     if (fd >= 0) {
       ::close(fd);
     }
-    pids = sims.pids();
-    ASSERT_EQ(pids.size(), 2u);
+    platform::terminateProcess(*server);
   }
-  for (pid_t p : pids) {
-    EXPECT_NE(::kill(p, 0), 0) << "simulator " << p << " still running";
-  }
+  EXPECT_NE(::kill(complex, 0), 0) << "simulator " << complex << " still running";
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(data.substr(0, data.find(':'))).parent_path()));
+}
+
+TEST(TrainingSimulators, ServerCommandQuotesThePath) {
+  TrainingSimulators sims;
+  const std::string command = sims.serverCommand("/opt/station \"x\"\\bin", TrainingOptions{}, 1);
+  const auto words = platform::splitCommandLine(command);
+  ASSERT_GE(words.size(), 3u) << command;
+  EXPECT_EQ(words[0], "/opt/station \"x\"\\bin/radar-server-sim");
+  EXPECT_EQ(words[1], "--port");
+  EXPECT_EQ(words[2], std::to_string(sims.serverPort()));
 }
 
 TEST(TrainingSimulators, AMissingSimulatorIsReported) {

@@ -26,6 +26,9 @@ std::optional<TrainingOptions> takeTrainingOptions(std::vector<std::string> &arg
 // "training-archive".
 std::filesystem::path trainingArchiveDir(const std::string &archiveRoot);
 
+// The directory of the running program (the simulators are built beside it).
+std::filesystem::path programDir();
+
 class TrainingSimulators {
 public:
   TrainingSimulators() = default;
@@ -36,23 +39,33 @@ public:
   // Starts radar-complex-sim from binDir on a fresh private directory and
   // waits (up to 20 s) for its links. The simulator follows this process:
   // it ends when we do, however we end.
-  bool start(const std::filesystem::path &binDir, const TrainingOptions &options, int baud, std::string &error);
-  // Starts radar-server-sim for sonde Type `kind` on a free local port.
-  bool startServer(const std::filesystem::path &binDir, const TrainingOptions &options, int kind,
-                   std::string &error);
+  bool start(const std::filesystem::path &binDir, const TrainingOptions &options, int baud,
+             std::string &error);
+  // The command line that starts radar-server-sim for sonde Type `kind` on
+  // this run's local port (chosen free on the first call). The station's
+  // radar server link starts it (and restarts it) like any kind's server;
+  // it follows this process too. Empty when no port is free.
+  std::string serverCommand(const std::filesystem::path &binDir, const TrainingOptions &options, int kind);
   void stop();
+  // The operator lets the balloon go: the simulator releases it now.
+  void release();
+
+  struct LaunchPoint {
+    double azimuthDeg = 0, elevationDeg = 0, rangeKm = 0;
+  };
+  // Where the simulator's balloon waits before the release.
+  std::optional<LaunchPoint> launchPoint() const;
 
   // What this run's LineComm and LineSel become.
   std::string dataLine() const;
   std::string selectorLine() const;
   uint16_t serverPort() const { return serverPort_; }
-  std::vector<pid_t> pids() const;
+  std::optional<pid_t> complexPid() const { return complex_; }
 
 private:
   std::filesystem::path dir_;
   int baud_ = 9600;
   std::optional<pid_t> complex_;
-  std::optional<pid_t> server_;
   uint16_t serverPort_ = 0;
 };
 
