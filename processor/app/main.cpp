@@ -1,13 +1,10 @@
 // ZufProcessor. "BASE KIND" makes a telegram in the step dialog, "KN4Heads"
 // edits the KN-4 header texts; "--batch BASE KIND [--archive]" makes a
-<<<<<<< HEAD
-// telegram without a window and prints it; "--accept-all BASE KIND" is the
-// station's "BASE KIND" run as an operator accepting every step would do it:
-// made, archived next to the flight, printed, and no window left waiting.
-=======
-// telegram without a window and prints it ("BUFR": the sounding's BUFR report).
+// telegram without a window and prints it ("BUFR": the sounding's BUFR
+// report); "--accept-all BASE KIND" is the station's "BASE KIND" run as an
+// operator accepting every step would do it: made, archived next to the
+// flight, printed, and no window left waiting.
 #include "app/bufr_batch.h"
->>>>>>> lead
 #include "app/processor_command_line.h"
 #include "app/processor_entry.h"
 #include "telegrams/batch.h"

@@ -103,7 +103,6 @@ TEST(ProcessorProgram, CommandLineErrorsAndTheirExitCodes) {
   EXPECT_TRUE(std::filesystem::exists(dir / "zufLog.log"));
 }
 
-<<<<<<< HEAD
 // The station's headless hand-off: started like the windows with only a base
 // and a kind, it archives what an operator accepting every step would and
 // ends without any display.
@@ -141,7 +140,8 @@ TEST(ProcessorProgram, AcceptAllStandInArchivesAndEndsWithoutADisplay) {
                             .c_str()),
             0);
   EXPECT_NE(readBytes(dir / "kn4.txt").find("TTAA"), std::string::npos) << readBytes(dir / "kn4.txt");
-=======
+}
+
 // An operator who reads the error box for longer than the start-up picture
 // stays: the picture has freed itself meanwhile, and the program ends cleanly.
 struct SlowOperator : platform::Prompt {
@@ -169,7 +169,6 @@ struct SlowOperator : platform::Prompt {
 TEST(ProcessorProgramDeathTest, TheErrorBoxMayOutliveTheStartupPicture) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(runWithMissingFlight(), ::testing::ExitedWithCode(7), "");
->>>>>>> lead
 }
 
 } // namespace
