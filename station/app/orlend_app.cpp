@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 
 namespace station {
@@ -180,10 +181,13 @@ bool COrlendApp::startTraining() {
       baud = *settings->baud;
     }
   }
+  // The simulated radar stands at the station's height.
+  TrainingOptions simulated = o;
+  simulated.stationHeight = std::max(0, config_->StationAltitude);
   training_ = std::make_unique<TrainingSimulators>();
   std::string error;
   const std::filesystem::path bin = programDir();
-  if (!training_->start(bin, o, baud, error)) {
+  if (!training_->start(bin, simulated, baud, error)) {
     log_->writef("*Training mode not started: %s", error.c_str());
     platform::PromptRequest r;
     r.caption = "orlend";
@@ -193,16 +197,25 @@ bool COrlendApp::startTraining() {
     training_.reset();
     return false;
   }
+  // The shifts calibrate the real range finder and antenna; the simulated
+  // ones have none. The antenna is aimed where the simulated balloon waits.
+  config_->DistanceShift = 0;
+  config_->AzimuthShift = config_->ElevationShift = 0;
+  config_->AzimuthShift2 = config_->ElevationShift2 = 0;
   if (const auto pad = training_->launchPoint()) {
-    // The antenna is aimed where the simulated balloon waits.
-    config_->Point1Azimuth = static_cast<float>(pad->azimuthDeg) + config_->AzimuthShift;
-    config_->Point1Elevation = static_cast<float>(pad->elevationDeg) + config_->ElevationShift;
+    config_->Point1Azimuth = static_cast<float>(pad->azimuthDeg);
+    config_->Point1Elevation = static_cast<float>(pad->elevationDeg);
   }
   config_->LineComm = training_->dataLine();
   config_->LineSel = training_->selectorLine();
+  // Flights, protocol and the processor's products of a training run stay
+  // apart from the real ones: its archive and scratch directory sit beside them.
   config_->ArchiveFileDir = trainingArchiveDir(config_->ArchiveFileDir).string();
-  std::error_code ec;
-  std::filesystem::create_directories(config_->ArchiveFileDir, ec);
+  config_->TempFileDir = trainingArchiveDir(config_->TempFileDir).string();
+  for (const std::string &dir : {config_->ArchiveFileDir, config_->TempFileDir}) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+  }
   // A kind served by a radar server gets the simulated one, on a port of its own.
   for (int i = 0; i < sondes_->count(); ++i) {
     const SondeTypeEntry e = sondes_->entryOrFresh(i);

@@ -216,6 +216,11 @@ void CComplexWnd::buildControls() {
     auto *l = new QCheckBox("Блк.", this);
     // Text to the left of the box.
     l->setLayoutDirection(Qt::RightToLeft);
+    // Every box reads "Блк."; its name tells which button it locks (for
+    // screen readers and the scripted operator).
+    if (const auto b = p.buttons.find(id - kLockPower + kButtonPower); b != p.buttons.end()) {
+      l->setAccessibleName(QString::fromStdString("Блк. " + b->second.text));
+    }
     const int lockId = id;
     connect(l, &QCheckBox::clicked, this,
             [this, lockId](bool checked) { modes_->lockClicked(lockId, checked); });

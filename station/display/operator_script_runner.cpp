@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTextEdit>
 #include <chrono>
 #include <fstream>
@@ -138,6 +139,23 @@ QWidget *fieldOf(QLabel *label) {
     }
   }
   return best;
+}
+
+// A tab is pressed like a button: the first shown, enabled tab bar with a
+// tab of that text shows it.
+bool selectTab(const QString &text) {
+  for (QTabBar *bar : shownWidgets<QTabBar>()) {
+    if (!bar->isEnabled()) {
+      continue;
+    }
+    for (int i = 0; i < bar->count(); ++i) {
+      if (plain(bar->tabText(i)) == plain(text) && bar->isTabEnabled(i)) {
+        bar->setCurrentIndex(i);
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void click(QAbstractButton *b) {
@@ -301,6 +319,9 @@ bool OperatorScriptRunner::attempt(const ScriptAction &a, std::string &why) {
     bool disabledOnly = false;
     if (QAbstractButton *b = findButton(byText ? QStringList{text} : wizardButton(a.verb), disabledOnly)) {
       click(b);
+      return true;
+    }
+    if (byText && selectTab(text)) {
       return true;
     }
     if (timedOut(a, findCeiling)) {

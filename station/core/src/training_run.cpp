@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -79,6 +80,11 @@ bool positiveNumber(const std::string &text, double &out) {
 }
 
 } // namespace
+
+int simulatedBaud(int baud, double speed) {
+  const double paced = std::max(baud, 50) * std::max(speed, 1.0);
+  return static_cast<int>(std::min(paced, 4000000.0));
+}
 
 std::optional<TrainingOptions> takeTrainingOptions(std::vector<std::string> &args, std::string &error) {
   TrainingOptions options;
@@ -182,7 +188,7 @@ bool TrainingSimulators::start(const std::filesystem::path &binDir, const Traini
                                    "--link",
                                    dir_.string(),
                                    "--baud",
-                                   std::to_string(baud),
+                                   std::to_string(simulatedBaud(baud, options.speed)),
                                    "--flight",
                                    options.flight,
                                    "--speed",
@@ -191,6 +197,9 @@ bool TrainingSimulators::start(const std::filesystem::path &binDir, const Traini
                                    "86400", // until the operator lets the balloon go
                                    "--exit-with-parent",
                                    std::to_string(::getpid())};
+  if (options.stationHeight > 0) {
+    argv.insert(argv.end(), {"--station-height", number(std::min(options.stationHeight, 5000.0))});
+  }
   if (options.burstHeight) {
     argv.insert(argv.end(), {"--burst-height", number(*options.burstHeight)});
   }

@@ -57,6 +57,17 @@ TEST(TrainingArchive, SitsBesideTheRealOne) {
   }
 }
 
+TEST(TrainingSimulators, TheLinePacesItsBytesWithTheClock) {
+  const struct {
+    int baud;
+    double speed;
+    int paced;
+  } cases[] = {{9600, 1, 9600}, {9600, 20, 192000}, {9600, 0.5, 9600}, {115200, 100, 4000000}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(simulatedBaud(c.baud, c.speed), c.paced) << c.baud << " x" << c.speed;
+  }
+}
+
 TEST(TrainingSimulators, StartOnPrivateLinesAndStopWithoutTrace) {
   TrainingOptions options;
   options.flight = "isa";

@@ -2,7 +2,7 @@
 // The scripted operator's language: one action a line, blank lines and lines
 // starting with "#" ignored. Texts with blanks go in double quotes (a quote
 // inside as \", a backslash doubled). The actions:
-//   press TEXT                 press a button by its text
+//   press TEXT                 press a button (or show a tab) by its text
 //   tick TEXT | clear TEXT     set or clear a check box by its text
 //   fill LABEL = VALUE         fill the field that LABEL names
 //   next | back | finish | cancel   the open wizard step's buttons

@@ -14,6 +14,7 @@ struct TrainingOptions {
   std::string flight = "midlatitude"; // the flight model's atmosphere
   double speed = 1.0;                 // simulated seconds per second
   std::optional<double> burstHeight;  // m above sea level; the model's own without it
+  double stationHeight = 0;           // m above sea level of the (simulated) radar
 };
 
 // Takes "--simulate", "--flight K" and "--speed N" out of args. Empty when
@@ -23,11 +24,16 @@ std::optional<TrainingOptions> takeTrainingOptions(std::vector<std::string> &arg
 
 // The training archive beside the real one: ".../archive" gives
 // ".../archive-training"; an empty root (the station directory) gives
-// "training-archive".
+// "training-archive". The scratch directory is moved the same way.
 std::filesystem::path trainingArchiveDir(const std::string &archiveRoot);
 
 // The directory of the running program (the simulators are built beside it).
 std::filesystem::path programDir();
+
+// The pace of the simulated line's bytes: the station's baud as many times
+// faster as the clock runs (the line's own time-outs stay real), within
+// what the simulator takes.
+int simulatedBaud(int baud, double speed);
 
 class TrainingSimulators {
 public:
