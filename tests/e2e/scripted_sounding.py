@@ -89,7 +89,7 @@ def children_of(pid):
             continue
         if b"--exit-with-parent" in words and str(pid).encode() in words:
             found.append(int(entry))
-    return {stem: exts for stem, exts in found.items() if ".crd" in exts}
+    return found
 
 
 def alive(pids):
@@ -120,7 +120,7 @@ def flight_files(archive):
             stem, ext = os.path.splitext(name)
             if re.fullmatch(r"\d{8}-\d{4}", stem):
                 found.setdefault(os.path.join(d, stem), set()).add(ext)
-    return found
+    return {stem: exts for stem, exts in found.items() if ".crd" in exts}
 
 
 def read_cp1251(path):
@@ -224,7 +224,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("bin")
     p.add_argument("root")
-    p.add_argument("--speed", type=float, default=40)
+    p.add_argument("--speed", type=float, default=20)
     p.add_argument("--burst", type=float, default=21000)
     p.add_argument("--out", default=None)
     p.add_argument("--ceiling", type=float, default=900, help="wall seconds the sounding may take")
