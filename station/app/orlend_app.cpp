@@ -16,7 +16,6 @@
 #include "station/work_log.h"
 #include "station_flight_recording.h"
 #include "station_images.h"
-#include "telegr_graph_wnd.h"
 #include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
@@ -25,8 +24,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -128,7 +125,9 @@ int COrlendApp::initInstance() {
       });
     }
     panel->setFlightRecording(recording_.get());
-    connectTelegramPanel();
+    if (CParameterWnd *screen = frame_->parameterWnd()) {
+      recording_->attachScreen(*screen);
+    }
     // Queued: the exit is confirmed inside the panel's own click handler.
     QObject::connect(
         panel, &CComplexWnd::exitRequested, qApp, [this] { requestExit(); }, Qt::QueuedConnection);
@@ -143,30 +142,6 @@ int COrlendApp::initInstance() {
     QTimer::singleShot(static_cast<int>(options_.quitAfter * 1000), [this] { requestExit(); });
   }
   return -1;
-}
-
-void COrlendApp::connectTelegramPanel() {
-  CParameterWnd *screen = frame_->parameterWnd();
-  if (!screen) {
-    return;
-  }
-  CTelegrGraphWnd *telegrams = screen->telegrGraph();
-  TelegramHandOff &handOff = recording_->handOff();
-  telegrams->setHandOff([&handOff](const std::string &kind) { handOff.handOff(kind); });
-  QPointer<CTelegrGraphWnd> panel(telegrams);
-  handOff.setPanel([panel](const std::vector<int> &ids, bool enabled) {
-    for (int id : ids) {
-      if (QPushButton *b = panel ? panel->button(id) : nullptr) {
-        b->setEnabled(enabled);
-      }
-    }
-  });
-  QPointer<CTransrGraphWnd> transceiver(screen->transrGraph());
-  recording_->setZoneBox([transceiver] {
-    if (transceiver) {
-      transceiver->syncZone();
-    }
-  });
 }
 
 bool COrlendApp::startTraining() {

@@ -68,9 +68,6 @@ public:
   TrainingSimulators *training() { return training_.get(); }
 
 private:
-  // The telegram tab's buttons hand the flight off; the recorder switches
-  // them and ticks the transceiver panel's automatic zone box.
-  void connectTelegramPanel();
   // Starts the simulators and points this run's configuration at them.
   bool startTraining();
   RunOptions options_;

@@ -2,12 +2,16 @@
 #include "telemetry/measurement_state.h"
 
 #include "flight1_dlg.h"
+#include "parameter_wnd.h"
 #include "qt_question_box.h"
 #include "station/station_clock.h"
 #include "station/station_services.h"
 #include "station_flight_recording.h"
+#include "telegr_graph_wnd.h"
+#include "transr_graph_wnd.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace station {
@@ -26,8 +30,21 @@ StationFlightRecording::StationFlightRecording(StationServices &services, QWidge
 
 StationFlightRecording::~StationFlightRecording() = default;
 
-void StationFlightRecording::setZoneBox(std::function<void()> zoneBox) {
-  recorder_.setHooks(handOffHooks(handOff_, std::move(zoneBox)));
+void StationFlightRecording::attachScreen(CParameterWnd &screen) {
+  handOff_.setPanel(
+      [panel = QPointer<CTelegrGraphWnd>(screen.telegrGraph())](const std::vector<int> &ids, bool enabled) {
+        for (int id : ids) {
+          if (QPushButton *b = panel ? panel->button(id) : nullptr) {
+            b->setEnabled(enabled);
+          }
+        }
+      });
+  screen.telegrGraph()->setHandOff([this](const std::string &kind) { handOff_.handOff(kind); });
+  recorder_.setHooks(handOffHooks(handOff_, [transceiver = QPointer<CTransrGraphWnd>(screen.transrGraph())] {
+    if (transceiver) {
+      transceiver->syncZone();
+    }
+  }));
 }
 
 bool StationFlightRecording::startFlight() {

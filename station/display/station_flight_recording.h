@@ -7,7 +7,6 @@
 #include "station/launch_detector.h"
 #include "station/telegram_handoff.h"
 
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -16,6 +15,7 @@ namespace station {
 
 struct StationServices;
 class QuestionBox;
+class CParameterWnd;
 
 class StationFlightRecording : public FlightRecording {
 public:
@@ -32,9 +32,10 @@ public:
   FlightRecorder &recorder() { return recorder_; }
   // What the telegram panel's buttons call, and where it is switched on and off.
   TelegramHandOff &handOff() { return handOff_; }
-  // What the flight start calls once it has set the automatic zone change,
-  // so the transceiver panel's box shows it.
-  void setZoneBox(std::function<void()> zoneBox);
+  // The parameter screen's telegram buttons hand the flight off and are
+  // switched by the recorder; its transceiver panel's "Автопереход" box
+  // follows the flight start.
+  void attachScreen(CParameterWnd &screen);
   // The period of the start dialog's detection timer (2 s on a station).
   void setDetectionPeriod(int ms) { detectionPeriodMs_ = ms; }
   // Called when the operator lets the balloon go in the start dialog ("Пуск",

@@ -1,6 +1,10 @@
 #include "main_frame.h"
 #include "panel_rig.h"
 #include "parameter_wnd.h"
+#include "station_flight_recording.h"
+#include "telegr_graph_wnd.h"
+
+#include <QPushButton>
 
 #include <QImage>
 #include <filesystem>
@@ -43,6 +47,35 @@ TEST(MainFrame, FixedSizeChildrenAndNoSystemButtons) {
   EXPECT_EQ(shot.size(), QSize(1440, 900));
   EXPECT_TRUE(shot.save(QString::fromStdString(artifactPath("station-window.png"))));
   EXPECT_TRUE(frame.close());
+}
+
+TEST(MainFrame, TelegramButtonsFollowTheRecorderAndHandOffTheirKind) {
+  app();
+  PanelOptions options;
+  options.simulator = false;
+  options.extraValues = {"\"AeroProcessorType\"=dword:00000001",
+                         "\"AeroProcessorName\"=\"" + std::string(AERO_BIN_DIR) + "/argv-recorder\""};
+  PanelRig rig(options);
+  const auto argvLog = rig.dir / "argv.txt";
+  ::setenv("AERO_ARGV_LOG", argvLog.c_str(), 1);
+  station::StationImages images;
+  ASSERT_TRUE(images.load());
+  station::CMainFrame frame(images, 1080, *rig.services, &rig.events);
+  station::StationFlightRecording recording(*rig.services, &frame, true);
+  recording.attachScreen(*frame.parameterWnd());
+  station::CTelegrGraphWnd *telegrams = frame.parameterWnd()->telegrGraph();
+
+  recording.handOff().enablePanel(true);
+  EXPECT_FALSE(telegrams->button(100)->isEnabled()) << "\"Создать\" belongs to the other processor type";
+  for (int id = 101; id <= 106; ++id) {
+    EXPECT_TRUE(telegrams->button(id)->isEnabled()) << id;
+  }
+  telegrams->button(103)->click();
+  ASSERT_TRUE(waitUntil([&] { return readBytes(argvLog).find("[KN4Telegramm]") != std::string::npos; }))
+      << readBytes(argvLog);
+  recording.handOff().enablePanel(false);
+  EXPECT_FALSE(telegrams->button(103)->isEnabled());
+  ::unsetenv("AERO_ARGV_LOG");
 }
 
 TEST(StationImages, LampsAreSixteenPixelsInTheirColours) {
