@@ -23,7 +23,8 @@ import sys
 import tempfile
 import time
 
-PROTOCOL_DELAY_MS = 1000
+# The station default: a row every 10 s of station time.
+PROTOCOL_DELAY_MS = 10000
 FAILURES = []
 
 
@@ -182,7 +183,8 @@ def sounding(args, top):
     gaps = [b - a for a, b in zip(times, times[1:])]
     tick = PROTOCOL_DELAY_MS // 1000
     check(len(times) > 100, "%d coordinate rows" % len(times))
-    check(all(g > 0 for g in gaps), "the times of the coordinate rows increase")
+    # The first row is the moment of release, repeated by the first sample.
+    check(all(g > 0 for g in gaps[1:]), "the times of the coordinate rows increase")
     check(max(gaps, default=0) <= 2 * tick, "no gap longer than two ticks (longest %d s)" % max(gaps, default=0))
     tu = [line for line in read_cp1251(base + ".tu").splitlines() if line]
     check(len(tu) == len(rows), "a telemetry row for each coordinate row")
@@ -224,7 +226,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("bin")
     p.add_argument("root")
-    p.add_argument("--speed", type=float, default=20)
+    p.add_argument("--speed", type=float, default=10)
     p.add_argument("--burst", type=float, default=21000)
     p.add_argument("--out", default=None)
     p.add_argument("--ceiling", type=float, default=900, help="wall seconds the sounding may take")

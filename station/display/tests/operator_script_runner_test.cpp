@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <fstream>
@@ -195,6 +197,35 @@ TEST(OperatorScriptRunner, AQuestionBeforeItsAnswerLineWaitsForIt) {
   EXPECT_EQ(out.code, 0);
   ASSERT_EQ(s.answers.size(), 1u);
   EXPECT_EQ(s.answers[0], platform::PromptAnswer::Yes);
+}
+
+TEST(OperatorScriptRunner, TabsAndQuestionsThatDoNotBlock) {
+  // The station's questions from its running timers stand in message boxes
+  // that do not block; tabs are pressed like buttons.
+  Station s;
+  auto *tabs = new QTabBar(&s.window);
+  tabs->addTab("Координаты");
+  tabs->addTab("Слежение");
+  s.window.layout()->addWidget(tabs);
+  tabs->show();
+  std::vector<QMessageBox::StandardButton> answers;
+  auto openBox = [&] {
+    auto *box = new QMessageBox(QMessageBox::Question, "Выдача телеграммы", "Подготовить телеграмму?",
+                                QMessageBox::Yes | QMessageBox::No, &s.window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished,
+                     [&answers, box](int) { answers.push_back(box->standardButton(box->clickedButton())); });
+    box->open();
+  };
+  QTimer::singleShot(200, openBox);
+  QTimer::singleShot(300, openBox);
+  const Outcome out =
+      run(s, "press Слежение\nanswer yes within 20 s\nanswer no within 20 s\nanswer yes within 1 s\n");
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_EQ(answers, (std::vector<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::No}));
+  EXPECT_EQ(out.failure.toStdString(), "line 4: no question came") << out.echo;
+  EXPECT_NE(out.echo.find("question \"Выдача телеграммы\": Подготовить телеграмму?"), std::string::npos)
+      << out.echo;
 }
 
 } // namespace
