@@ -5,6 +5,7 @@
 
 #include "arcdata/command_line.h"
 #include "platform/c_locale.h"
+#include "platform/qt_desktop.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -47,6 +48,7 @@ int main(int argc, char **argv) {
   // their decimal point all the same.
   platform::pinNumericAndTimeLocale();
   QApplication::setApplicationName(QStringLiteral("flightarchive"));
+  platform::setUpQtDesktop(app);
 
   std::vector<std::string> args;
   for (const QString &a : QApplication::arguments().mid(1)) {

@@ -66,6 +66,30 @@ std::string strftimeC(const char *format, const std::tm &time) {
   return std::string(buf, n);
 }
 
+std::optional<double> leadingNumberC(std::string_view text, std::size_t *used) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // from_chars takes a minus itself but never a plus, and it also reads
+  // "inf" and "nan": only a digit or a point may follow the sign.
+  if (i >= text.size() || !(text[i] == '.' || (text[i] >= '0' && text[i] <= '9'))) {
+    return std::nullopt;
+  }
+  double value = 0;
+  const char *first = text.data() + i;
+  const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
+  if (ec != std::errc()) {
+    return std::nullopt;
+  }
+  if (used) {
+    *used = static_cast<std::size_t>(end - text.data());
+  }
+  return negative ? -value : value;
+}
+
 std::optional<double> parseDoubleC(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) {
     text.remove_prefix(1);
@@ -73,26 +97,10 @@ std::optional<double> parseDoubleC(std::string_view text) {
   while (!text.empty() && isBlank(text.back())) {
     text.remove_suffix(1);
   }
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') {
-      return std::nullopt;
-    }
-  }
-  if (text.empty()) {
+  std::size_t used = 0;
+  const auto value = leadingNumberC(text, &used);
+  if (!value || used != text.size()) {
     return std::nullopt;
-  }
-  double value = 0;
-  const auto [end, ec] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (ec != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  // from_chars also takes "inf" and "nan"; those are no numbers of a file.
-  for (char ch : text) {
-    if (ch == 'i' || ch == 'I' || ch == 'n' || ch == 'N') {
-      return std::nullopt;
-    }
   }
   return value;
 }

@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include "platform/utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -52,49 +54,20 @@ void appendUtf8(std::string &out, char32_t cp) {
 std::string utf8ToCp1251(std::string_view in) {
   std::string out;
   out.reserve(in.size());
-  std::size_t i = 0;
-  while (i < in.size()) {
-    const auto b = static_cast<uint8_t>(in[i]);
-    int len = 0;
-    char32_t cp = 0;
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    } else if ((b & 0xE0) == 0xC0) {
-      len = 2;
-      cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3;
-      cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4;
-      cp = b & 0x07;
-    } else {
-      out += '?';
-      ++i;
+  for (std::size_t i = 0; i < in.size();) {
+    const Utf8Char ch = utf8CharAt(in, i);
+    if (ch.valid) {
+      out += encodeOne(ch.cp);
+      i += ch.length;
       continue;
     }
-    if (i + static_cast<std::size_t>(len) > in.size()) {
-      out += '?';
+    out += '?';
+    // A sequence cut off by the end of the text is one unknown character.
+    const std::size_t announced = utf8SequenceLength(static_cast<unsigned char>(in[i]));
+    if (announced != 0 && i + announced > in.size()) {
       break;
     }
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      const auto c = static_cast<uint8_t>(in[i + static_cast<std::size_t>(k)]);
-      if ((c & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    out += encodeOne(cp);
-    i += static_cast<std::size_t>(len);
+    ++i;
   }
   return out;
 }

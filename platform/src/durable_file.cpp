@@ -1,5 +1,7 @@
 #include "platform/durable_file.h"
 
+#include "platform/readfile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -162,6 +164,17 @@ bool replaceFileDurably(const fs::path &target, std::string_view bytes, std::str
   ::close(fd); // the lock goes with it
   syncDirectory(dir);
   return true;
+}
+
+bool copyFileDurably(const fs::path &source, const fs::path &target, std::string *error) {
+  FileRead in = readWholeFile(source);
+  if (!in) {
+    if (error) {
+      *error = in.error;
+    }
+    return false;
+  }
+  return replaceFileDurably(target, in.bytes, error);
 }
 
 } // namespace platform

@@ -121,12 +121,26 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
-std::optional<std::vector<std::string>> readTextLines(const std::filesystem::path &path) {
+std::optional<std::vector<std::string>> readFileLines(const std::filesystem::path &path,
+                                                      FileRead::Status *status) {
   const FileRead file = readWholeFile(path);
+  if (status) {
+    *status = file.status;
+  }
   if (!file) {
     return std::nullopt;
   }
-  return splitLines(cp1251ToUtf8(file.bytes));
+  return splitLines(file.bytes);
+}
+
+std::optional<std::vector<std::string>> readTextLines(const std::filesystem::path &path) {
+  auto lines = readFileLines(path);
+  if (lines) {
+    for (std::string &line : *lines) {
+      line = cp1251ToUtf8(line);
+    }
+  }
+  return lines;
 }
 
 } // namespace platform

@@ -64,6 +64,24 @@ TEST_F(RussianLocale, ParsingTakesThePointOnly) {
   }
 }
 
+TEST_F(RussianLocale, ALeadingNumberEndsWhereAStreamWouldStop) {
+  struct Case {
+    const char *text;
+    std::optional<double> value;
+    std::size_t used;
+  };
+  const Case cases[] = {
+      {"12.5\t7", 12.5, 4}, {"-3e2x", -300.0, 4}, {"+.5 ", 0.5, 3}, {"1e", 1.0, 1},  {"7,5", 7.0, 1},
+      {"0x10", 0.0, 1},     {" 1", {}, 0},        {"+-1", {}, 0},   {"-inf", {}, 0}, {"nan", {}, 0},
+      {".", {}, 0},         {"1e999", {}, 0},     {"", {}, 0},
+  };
+  for (const Case &c : cases) {
+    std::size_t used = 0;
+    EXPECT_EQ(platform::leadingNumberC(c.text, &used), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(used, c.used) << '"' << c.text << '"';
+  }
+}
+
 TEST_F(RussianLocale, PinningPutsNumbersAndDatesBackToC) {
   platform::pinNumericAndTimeLocale();
   char buf[16];

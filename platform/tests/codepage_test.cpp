@@ -1,4 +1,5 @@
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -43,6 +44,40 @@ TEST(Codepage, RoundTripsOperatorTextAndReplacesWhatHasNoForm) {
   EXPECT_EQ(platform::utf8ToCp1251("a\xFF"
                                    "b\xD0"),
             "a?b?"); // broken UTF-8
+}
+
+TEST(Codepage, CutOffSequenceAtTheEndIsOneUnknownCharacter) {
+  EXPECT_EQ(platform::utf8ToCp1251("\xD0\x9F\xE2\x84"), "\xCF?");
+  EXPECT_EQ(platform::utf8ToCp1251("\xD0"
+                                   "A\xD0\x9F"),
+            "?A\xCF"); // a lead byte without its continuation
+}
+
+// Widths in files count characters: "Облако" is six wide, not twelve.
+TEST(Utf8, CountsAndCutsByCharacters) {
+  const std::string cloud = "Облако";
+  EXPECT_EQ(platform::utf8Length(cloud), 6u);
+  EXPECT_EQ(platform::utf8Length("8/5//"), 5u);
+  EXPECT_EQ(cloud.substr(0, platform::utf8Offset(cloud, 5)), "Облак");
+  EXPECT_EQ(platform::utf8Offset(cloud, 6), cloud.size());
+  EXPECT_EQ(platform::utf8Offset(cloud, 60), cloud.size());
+  EXPECT_EQ(platform::utf8Offset("", 0), 0u);
+}
+
+TEST(Utf8, DecodesOneCharacterAndMarksBrokenBytes) {
+  const std::string text = "a№\xE2\x82"; // '№' is E2 84 96, then a cut-off sequence
+  const platform::Utf8Char a = platform::utf8CharAt(text, 0);
+  EXPECT_TRUE(a.valid);
+  EXPECT_EQ(a.cp, U'a');
+  const platform::Utf8Char numero = platform::utf8CharAt(text, 1);
+  EXPECT_TRUE(numero.valid);
+  EXPECT_EQ(numero.cp, U'№');
+  EXPECT_EQ(numero.length, 3u);
+  const platform::Utf8Char broken = platform::utf8CharAt(text, 4);
+  EXPECT_FALSE(broken.valid);
+  EXPECT_EQ(broken.length, 1u);
+  EXPECT_EQ(broken.cp, 0xE2u);
+  EXPECT_FALSE(platform::utf8CharAt("\x9F", 0).valid);
 }
 
 } // namespace

@@ -137,6 +137,18 @@ TEST(DurableReplace, AKilledWriterLeavesTheOldOrTheNewTextWhole) {
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"f.TAE3"});
 }
 
+TEST(DurableCopy, CopiesAreWholeOrAbsent) {
+  TempDir d;
+  writeBytes(d / "a", std::string(200000, 'x'));
+  ASSERT_TRUE(platform::copyFileDurably(d / "a", d / "b"));
+  EXPECT_EQ(readBytes(d / "b"), std::string(200000, 'x'));
+  std::string error;
+  EXPECT_FALSE(platform::copyFileDurably(d / "missing", d / "c", &error));
+  EXPECT_NE(error.find("missing"), std::string::npos) << error;
+  EXPECT_FALSE(platform::copyFileDurably(d / "a", d / "no" / "c"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), {}), 2) << "no temporary left";
+}
+
 TEST(ReadWholeFile, TellsMissingFromUnreadableAndRefusesOversizedFiles) {
   TempDir dir;
   writeBytes(dir / "small", "12345");

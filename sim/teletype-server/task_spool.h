@@ -10,15 +10,17 @@ namespace teletype {
 
 class TaskSpool {
 public:
-  explicit TaskSpool(std::filesystem::path dir, bool refuseAll = false)
-      : dir_(std::move(dir)), refuseAll_(refuseAll) {}
+  // Numbering goes on after the highest task already in dir, so a restarted
+  // server never overwrites a task of an earlier run.
+  explicit TaskSpool(std::filesystem::path dir, bool refuseAll = false);
   bool handle(const std::string &bytes);
-  int spooled() const { return next_ - 1; }
+  // The number the next accepted task gets.
+  long nextNumber() const { return next_; }
 
 private:
   std::filesystem::path dir_;
   bool refuseAll_;
-  int next_ = 1;
+  long next_ = 1;
 };
 
 } // namespace teletype

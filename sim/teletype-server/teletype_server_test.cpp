@@ -39,6 +39,19 @@ TEST(TeletypeServer, SpoolsAcceptedTasksAndRefusesWhenAsked) {
     EXPECT_FALSE(std::filesystem::exists(dir / "spool" / "task-0003.txt"));
   }
   {
+    // Restarted on the same spool, with a stray file beside the tasks: the
+    // numbering goes on and the earlier tasks stay as they were.
+    writeBytes(dir / "spool" / "notes.txt", "x");
+    auto pid = platform::spawnProcess({AERO_BIN_DIR "/teletype-server", "--spool", (dir / "spool").string()});
+    ASSERT_TRUE(pid);
+    platform::dde::Client c;
+    ASSERT_TRUE(connectWithin(c, 5000));
+    EXPECT_TRUE(c.execute("AddTask\r\nnext\r\n"));
+    platform::terminateProcess(*pid);
+    EXPECT_EQ(readBytes(dir / "spool" / "task-0001.txt"), task);
+    EXPECT_EQ(readBytes(dir / "spool" / "task-0003.txt"), "AddTask\r\nnext\r\n");
+  }
+  {
     auto pid = platform::spawnProcess(
         {AERO_BIN_DIR "/teletype-server", "--spool", (dir / "spool2").string(), "--refuse"});
     ASSERT_TRUE(pid);

@@ -1,16 +1,16 @@
 // orlend: the station control program.
 #include "exit_signals.h"
 #include "main_frame.h"
+#include "operator_script_runner.h"
 #include "orlend_app.h"
 #include "platform/c_locale.h"
-#include "qt_prompt.h"
+#include "platform/message_box_prompt.h"
+#include "platform/qt_desktop.h"
+#include "platform/readfile.h"
 #include "station/station_clock.h"
 #include "station/station_services.h"
 #include "station/training_run.h"
 #include "telemetry/measurement_state.h"
-
-#include "operator_script_runner.h"
-#include "platform/readfile.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -111,8 +111,9 @@ int main(int argc, char **argv) {
   // files keep a decimal point and English dates all the same.
   platform::pinNumericAndTimeLocale();
   QApplication::setApplicationName("orlend");
-  station::QtPrompt qtPrompt;
-  station::UnattendedQtPrompt unattended;
+  platform::setUpQtDesktop(qapp);
+  platform::MessageBoxPrompt qtPrompt;
+  platform::UnattendedBeepingPrompt unattended;
   platform::Prompt *prompt = options.unattended ? static_cast<platform::Prompt *>(&unattended) : &qtPrompt;
 
   std::unique_ptr<station::OperatorScriptRunner> runner;

@@ -1,5 +1,6 @@
 // Flight preparation, steps 3 to 6: the label's calibration, the ground
 // observation and the sonde check.
+#include "platform/utf8.h"
 #include "pre_flight_dlgs.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
@@ -97,7 +98,7 @@ bool CPreFlight5Dlg::leaveNext() {
   if (!takeFields(kGroundFields, false)) {
     return false;
   }
-  if (telemetry::characterCount(code) > telemetry::kCloudCodeMaxChars) {
+  if (platform::utf8Length(code) > telemetry::kCloudCodeMaxChars) {
     refuse(cloud, QString(telemetry::kEnterNoMoreThan).arg(telemetry::kCloudCodeMaxChars).toStdString());
     return false;
   }

@@ -1,6 +1,7 @@
 #include "arcdata/flight_files.h"
 
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <system_error>
@@ -9,29 +10,6 @@
 namespace arcdata {
 
 namespace {
-
-struct Char {
-  char32_t cp = 0;
-  std::size_t length = 1;
-  bool valid = false; // false: a byte that is not UTF-8, kept as it is
-};
-
-Char charAt(std::string_view s, std::size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    return {c, 1, false};
-  }
-  char32_t cp = len == 1 ? c : c & (0x7F >> len);
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) {
-      return {c, 1, false};
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  return {cp, len, true};
-}
 
 char32_t upper(char32_t c) {
   if ((c >= U'a' && c <= U'z') || (c >= U'а' && c <= U'я')) {
@@ -49,7 +27,7 @@ std::string upperCased(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const Char ch = charAt(utf8, i);
+    const platform::Utf8Char ch = platform::utf8CharAt(utf8, i);
     if (ch.valid) {
       platform::appendUtf8(out, upper(ch.cp));
     } else {
@@ -125,7 +103,7 @@ std::string telegramNameFor(std::string_view upperName) {
 std::string periodFilePattern(std::string_view name) {
   std::size_t bytes = 0;
   for (int n = 0; n < 8 && bytes < name.size(); ++n) {
-    bytes += charAt(name, bytes).length;
+    bytes += platform::utf8CharAt(name, bytes).length;
   }
   return std::string(name.substr(0, bytes)) + "-????.TD";
 }

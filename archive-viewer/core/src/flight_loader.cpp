@@ -4,6 +4,7 @@
 #include "arcdata/computations.h"
 #include "arcdata/readers.h"
 #include "platform/codepage.h"
+#include "platform/textfile.h"
 
 namespace arcdata {
 
@@ -22,10 +23,10 @@ void FlightLoader::missing(const std::filesystem::path &folder, const std::strin
 std::optional<std::vector<std::string>> FlightLoader::companion(const std::filesystem::path &folder,
                                                                 const std::string &name) {
   const auto path = findFile(folder, name);
-  std::string tooLarge;
-  auto lines = path ? readFileLines(*path, &tooLarge) : std::nullopt;
-  if (!tooLarge.empty()) {
-    tell(tooLarge);
+  auto status = platform::FileRead::Status::Missing;
+  auto lines = path ? platform::readFileLines(*path, &status) : std::nullopt;
+  if (status == platform::FileRead::Status::TooLarge) {
+    tell(path->string() + ": файл больше 256 МБ, это не файл полёта!");
   } else if (!lines) {
     missing(folder, name);
   }
@@ -42,7 +43,7 @@ void FlightLoader::loadTable(const std::filesystem::path &folder, const std::str
     }
     plotTable(table, plot);
     if (const auto path = findFile(folder, withExtension(name, ".SPoints"))) {
-      if (const auto spLines = readFileLines(*path)) {
+      if (const auto spLines = platform::readFileLines(*path)) {
         const SignificantPoints points = readSPoints(*spLines);
         if (!points.error.empty()) {
           tell(points.error);
@@ -113,7 +114,7 @@ LoadOutcome FlightLoader::load(const std::filesystem::path &folder, const std::s
     const auto chosen = choosePeriods_("Найдите периоды телеметрии " + withoutExtension(name), folder,
                                        periodFilePattern(name));
     if (chosen) {
-      if (const auto lines = readFileLines(*chosen)) {
+      if (const auto lines = platform::readFileLines(*chosen)) {
         periods = readTd(*lines);
         if (!periods.error.empty()) {
           tell(periods.error);

@@ -1,5 +1,7 @@
 #include "line_cursor.h"
 
+#include "platform/c_locale.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -78,10 +80,9 @@ std::string_view trimRight(std::string_view s) {
 }
 
 std::optional<double> parseDouble(std::string_view s) {
-  if (s.empty() || numericPrefix(s, true) != s.size()) {
-    return std::nullopt;
-  }
-  return convert<double>(s);
+  std::size_t used = 0;
+  const auto value = platform::leadingNumberC(s, &used);
+  return value && used == s.size() ? value : std::nullopt;
 }
 
 std::optional<long> parseLong(std::string_view s) {

@@ -16,18 +16,6 @@ namespace arcdata {
 
 using detail::LineCursor;
 
-std::optional<std::vector<std::string>> readFileLines(const std::filesystem::path &path,
-                                                      std::string *tooLarge) {
-  const platform::FileRead file = platform::readWholeFile(path);
-  if (file.status == platform::FileRead::Status::TooLarge && tooLarge) {
-    *tooLarge = path.string() + ": файл больше 256 МБ, это не файл полёта!";
-  }
-  if (!file) {
-    return std::nullopt;
-  }
-  return platform::splitLines(file.bytes);
-}
-
 namespace {
 
 // Reads N numbers from each filled line and hands them to `make`; stops at

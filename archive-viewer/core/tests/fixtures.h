@@ -1,6 +1,7 @@
 #pragma once
 // The hand-made files under tests/fixtures and small helpers around them.
 #include "arcdata/readers.h"
+#include "platform/textfile.h"
 
 #include <filesystem>
 #include <string>
@@ -11,7 +12,7 @@ inline std::filesystem::path fixturePath(const std::string &name) {
 }
 
 inline std::vector<std::string> fixtureLines(const std::string &name) {
-  auto lines = arcdata::readFileLines(fixturePath(name));
+  auto lines = platform::readFileLines(fixturePath(name));
   return lines ? *lines : std::vector<std::string>{};
 }
 

@@ -108,7 +108,7 @@ TEST(RecordReaders, ABadLineStopsTheFileWithTheOperatorsMessage) {
 }
 
 TEST(RecordReaders, MissingFileIsReported) {
-  EXPECT_FALSE(arcdata::readFileLines("/nonexistent/flight.tu").has_value());
+  EXPECT_FALSE(platform::readFileLines("/nonexistent/flight.tu").has_value());
 }
 
 } // namespace

@@ -118,7 +118,8 @@ void setPoints(QXYSeries *series, const arcdata::Series &points) {
   series->replace(list);
 }
 
-void fitAxis(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Series *> &series) {
+std::optional<std::pair<double, double>> valueRange(Coordinate c,
+                                                    const std::vector<const arcdata::Series *> &series) {
   double lo = INFINITY;
   double hi = -INFINITY;
   for (const arcdata::Series *s : series) {
@@ -132,8 +133,59 @@ void fitAxis(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Se
     }
   }
   if (!(lo <= hi)) {
+    return std::nullopt;
+  }
+  return std::pair{lo, hi};
+}
+
+Ticks wholeTicks(double lo, double hi, const std::vector<double> &steps, int maxIntervals) {
+  Ticks t;
+  if (steps.empty() || !(lo <= hi) || !std::isfinite(lo) || !std::isfinite(hi)) {
+    return t;
+  }
+  for (const double step : steps) {
+    t.min = std::floor(lo / step) * step;
+    t.max = std::ceil(hi / step) * step;
+    if (t.max <= t.min) {
+      t.max = t.min + step;
+    }
+    const double intervals = std::round((t.max - t.min) / step);
+    t.count = static_cast<int>(std::min(intervals, 1000.0)) + 1;
+    if (intervals <= maxIntervals) {
+      break;
+    }
+  }
+  return t;
+}
+
+void fitIntegerAxis(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Series *> &series) {
+  const auto range = valueRange(c, series);
+  if (!range) {
     return;
   }
+  auto [lo, hi] = *range;
+  if (hi - lo < 1) {
+    const double pad = std::max(1.0, std::round(std::abs(lo) * 0.05));
+    lo -= pad;
+    hi += pad;
+  }
+  std::vector<double> steps;
+  for (double decade = 1; decade <= 1e9; decade *= 10) {
+    steps.insert(steps.end(), {decade, 2 * decade, 5 * decade});
+  }
+  const Ticks t = wholeTicks(lo, hi, steps, 8);
+  axis->setRange(t.min, t.max);
+  axis->setTickType(QValueAxis::TicksFixed);
+  axis->setTickCount(t.count);
+  axis->setLabelFormat(QStringLiteral("%.0f"));
+}
+
+void fitAxis(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Series *> &series) {
+  const auto range = valueRange(c, series);
+  if (!range) {
+    return;
+  }
+  auto [lo, hi] = *range;
   if (hi - lo < 1e-9) {
     const double pad = std::max(1.0, std::abs(lo) * 0.05);
     lo -= pad;

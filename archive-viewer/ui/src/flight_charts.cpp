@@ -331,14 +331,26 @@ void FlightCharts::show(const arcdata::FlightPlot &p) {
 
   const std::array<arcdata::Series, 4> periods = {onDay(arcdata::stairs(p.periods[0])), onDay(p.periods[1]),
                                                   onDay(p.periods[2]), onDay(p.periods[3])};
-  QValueAxis clockRange;
-  fitAxis(&clockRange, C::X, {&periods[0], &periods[1], &periods[2], &periods[3]});
-  if (clockRange.min() < clockRange.max() && clockRange.min() > 1e9) {
-    s.clock->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clockRange.min())),
-                      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(clockRange.max())));
+  if (const auto span = valueRange(C::X, {&p.periods[0], &p.periods[1], &p.periods[2], &p.periods[3]})) {
+    // Times of day in seconds. A single moment gets a minute on each side;
+    // ticks fall on whole seconds, minutes or hours.
+    auto [lo, hi] = *span;
+    if (hi - lo < 1) {
+      lo -= 60;
+      hi += 60;
+    }
+    static const std::vector<double> steps = {1,   2,   5,    10,   15,   20,   30,    60,    120,   300,
+                                              600, 900, 1200, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
+    const Ticks t = wholeTicks(lo, hi, steps, 6);
+    const auto clockTime = [](double seconds) {
+      return QDateTime::fromMSecsSinceEpoch(
+          static_cast<qint64>(onDay({arcdata::PlotPoint{seconds, 0}}).front().x));
+    };
+    s.clock->setRange(clockTime(t.min), clockTime(t.max));
+    s.clock->setTickCount(t.count);
   }
-  fitAxis(s.periodRight, C::Y, {&periods[0]});
-  fitAxis(s.periodLeft, C::Y, {&periods[1], &periods[2], &periods[3]});
+  fitIntegerAxis(s.periodRight, C::Y, {&periods[0]});
+  fitIntegerAxis(s.periodLeft, C::Y, {&periods[1], &periods[2], &periods[3]});
   for (std::size_t k = 0; k < periods.size(); ++k) {
     s.periods[k].set(periods[k]);
   }

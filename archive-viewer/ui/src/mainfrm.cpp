@@ -1,7 +1,7 @@
 #include "arcview/mainfrm.h"
 
 #include "arcview/about.h"
-#include "arcview/message_box_prompt.h"
+#include "platform/message_box_prompt.h"
 
 #include "arcdata/flight_loader.h"
 
@@ -40,7 +40,7 @@ QString fromPath(const std::filesystem::path &p) {
 TfmMainFrm::TfmMainFrm(arcdata::SettingsLocation settings, platform::Prompt *prompt, QWidget *parent)
     : QMainWindow(parent), location_(std::move(settings)),
       settings_(arcdata::readSettings(arcdata::IniFile::load(location_.readFrom))),
-      ownPrompt_(prompt ? nullptr : std::make_unique<MessageBoxPrompt>(this)),
+      ownPrompt_(prompt ? nullptr : std::make_unique<platform::MessageBoxPrompt>(this)),
       prompt_(prompt ? prompt : ownPrompt_.get()), tabs_(new QTabWidget(this)), list_(new QListWidget),
       charts_(std::make_unique<FlightCharts>()) {
   setObjectName(QStringLiteral("fmMainFrm"));
@@ -171,7 +171,10 @@ std::optional<std::filesystem::path> TfmMainFrm::choosePeriods(const std::string
 void TfmMainFrm::load(const QString &folder, const std::string &name, arcdata::FileType type) {
   lastFolder_ = folder;
   const BusyCursor busy;
-  QWidget *previous = tabs_->currentWidget();
+  // Before the first flight every tab is hidden and the "current" one is
+  // whichever Qt left selected: there is no active tab to return to.
+  const int active = tabs_->currentIndex();
+  QWidget *previous = active >= 0 && tabs_->isTabVisible(active) ? tabs_->currentWidget() : nullptr;
   arcdata::FlightPlot plot;
   arcdata::FlightLoader loader(*prompt_,
                                [this](const std::string &title, const std::filesystem::path &dir,

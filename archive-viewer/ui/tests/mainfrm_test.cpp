@@ -6,10 +6,12 @@
 #include "qt_app.h"
 #include "testing/tempdir.h"
 
+#include <QDateTimeAxis>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QTimer>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,6 +200,7 @@ TEST_F(MainFrmTest, PeriodsAreAskedForAndDrawnAsSteps) {
   EXPECT_EQ(requests[1].filters, QStringList{"Периоды телеметрии Орленд(*.TD) (*.[Tt][Dd])"});
   const int td = TfmMainFrm::tabIndex(ChartPage::Periods);
   EXPECT_TRUE(w->tabs()->isTabVisible(td));
+  EXPECT_EQ(w->tabs()->currentIndex(), 0) << "the first load opens on the list, as every other";
   // "Tr" 1200 then a gap then 1210: two pieces, the first a stair of two points.
   int pieces = 0;
   for (QAbstractSeries *s : w->charts().view(ChartPage::Periods)->chart()->series()) {
@@ -211,6 +214,44 @@ TEST_F(MainFrmTest, PeriodsAreAskedForAndDrawnAsSteps) {
       arcview::saveTabScreenshots(*w, QString::fromStdString(artifacts("flightarchive-periods").string()))
           .size(),
       4);
+}
+
+// One record of periods: the clock spans a couple of minutes around it, with
+// ticks on whole seconds, and the period axes count in whole microseconds.
+TEST_F(MainFrmTest, ASingleRecordOfPeriodsGetsALegibleChart) {
+  writeBytes(dir / "bin/flightarchive.CFG", "[OPTIONS]\r\nTDRequest=1\r\n");
+  copyFixture("flight.TAE03", "flight.TAE03");
+  copyFixture("flight.KN04", "flight.KN04");
+  writeBytes(dir / "flights" / "19961213-0800.TD", "06:07:01 30005 30010 2100 3300\r\n");
+  auto w = makeWindow();
+  choices.push_back({flight("flight.TAE03"), 2});
+  choices.push_back({flight("19961213-0800.TD"), 1});
+  w->open();
+  ASSERT_TRUE(w->tabs()->isTabVisible(TfmMainFrm::tabIndex(ChartPage::Periods)));
+  QChart *chart = w->charts().view(ChartPage::Periods)->chart();
+  auto *clock = qobject_cast<QDateTimeAxis *>(chart->axes(Qt::Horizontal).value(0));
+  ASSERT_TRUE(clock);
+  const QTime record(6, 7, 1);
+  EXPECT_LT(clock->min().time(), record);
+  EXPECT_GT(clock->max().time(), record);
+  const qint64 spanMs = clock->min().msecsTo(clock->max());
+  EXPECT_GE(spanMs, 60'000);
+  EXPECT_LE(spanMs, 10 * 60'000) << "the clock axis spans " << spanMs / 86'400'000 << " days";
+  ASSERT_GE(clock->tickCount(), 2);
+  EXPECT_EQ(clock->min().time().msec(), 0);
+  EXPECT_EQ(spanMs % ((clock->tickCount() - 1) * 1000), 0) << "ticks between whole seconds";
+  for (QAbstractAxis *a : chart->axes(Qt::Vertical)) {
+    auto *v = qobject_cast<QValueAxis *>(a);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->labelFormat(), "%.0f");
+    const double interval = (v->max() - v->min()) / (v->tickCount() - 1);
+    EXPECT_EQ(interval, std::round(interval));
+    EXPECT_GE(interval, 1);
+    EXPECT_EQ(v->min(), std::round(v->min()));
+  }
+  w->tabs()->setCurrentIndex(TfmMainFrm::tabIndex(ChartPage::Periods));
+  const QString shots = QString::fromStdString(artifacts("flightarchive-single-period").string());
+  EXPECT_FALSE(arcview::saveTabScreenshots(*w, shots).isEmpty());
 }
 
 TEST_F(MainFrmTest, SettingsAreWrittenAtClose) {

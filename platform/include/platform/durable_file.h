@@ -16,6 +16,12 @@ namespace platform {
 bool replaceFileDurably(const std::filesystem::path &target, std::string_view bytes,
                         std::string *error = nullptr);
 
+// Copies source over target the same way (source read whole, within the
+// input ceiling of readfile.h). False when the source cannot be read or the
+// target was not replaced; the old target is then untouched.
+bool copyFileDurably(const std::filesystem::path &source, const std::filesystem::path &target,
+                     std::string *error = nullptr);
+
 // Removes temporaries of target that no running writer holds; returns how many.
 int removeStaleTemporaries(const std::filesystem::path &target);
 

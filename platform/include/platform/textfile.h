@@ -1,6 +1,8 @@
 #pragma once
 // The C text-mode file layer: "\n" becomes "\r\n", text goes to disk in CP1251,
 // and every write reaches the file before write() returns.
+#include "platform/readfile.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,8 +50,13 @@ private:
 // Converts UTF-8 text to the file form (CP1251, CRLF).
 std::string toTextFileForm(std::string_view utf8);
 
-// Reads a CP1251 text file as UTF-8 lines; any of CRLF, LF or CR ends a line.
-// Empty when the file cannot be read or is larger than kMaxInputFileSize.
+// A file's lines as stored (no code page conversion); any of CRLF, LF or CR
+// ends a line. Empty when the file cannot be read or is larger than
+// kMaxInputFileSize; *status (when given) then tells which.
+std::optional<std::vector<std::string>> readFileLines(const std::filesystem::path &path,
+                                                      FileRead::Status *status = nullptr);
+
+// Reads a CP1251 text file as UTF-8 lines, split as readFileLines does.
 std::optional<std::vector<std::string>> readTextLines(const std::filesystem::path &path);
 // Splits already decoded text into lines the same way.
 std::vector<std::string> splitLines(std::string_view text);

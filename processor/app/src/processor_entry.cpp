@@ -3,6 +3,7 @@
 #include "app/telegram_pipeline.h"
 #include "engine/debug_output.h"
 #include "platform/c_locale.h"
+#include "platform/qt_desktop.h"
 #include "ui/error_message_form.h"
 #include "ui/kn4_headers_edit_form.h"
 #include "ui/os_exception.h"
@@ -45,6 +46,7 @@ int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line
   // dates are read and written with a full stop and English names all the same.
   platform::pinNumericAndTimeLocale();
   QLocale::setDefault(QLocale::c());
+  platform::setUpQtDesktop(app);
   openDiagnostics();
 
   TErrorMessageForm errorWindow("No error");

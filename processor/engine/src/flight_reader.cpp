@@ -1,6 +1,7 @@
 #include "engine/flight_reader.h"
 
 #include "engine/flight_data_collector.h"
+#include "platform/c_locale.h"
 #include "platform/codepage.h"
 #include "platform/readfile.h"
 
@@ -38,24 +39,13 @@ bool nextNumber(std::string_view &line, double &value) {
   while (i < line.size() && isBlank(line[i])) {
     ++i;
   }
-  bool negative = false;
-  if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
-    negative = line[i] == '-';
-    ++i;
-  }
-  if (i >= line.size() || !(line[i] == '.' || (line[i] >= '0' && line[i] <= '9'))) {
+  std::size_t used = 0;
+  const auto number = platform::leadingNumberC(line.substr(i), &used);
+  if (!number) {
     return false;
   }
-  const char *first = line.data() + i;
-  const char *last = line.data() + line.size();
-  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
-  if (ec != std::errc()) {
-    return false;
-  }
-  if (negative) {
-    value = -value;
-  }
-  line.remove_prefix(static_cast<std::size_t>(end - line.data()));
+  value = *number;
+  line.remove_prefix(i + used);
   return true;
 }
 

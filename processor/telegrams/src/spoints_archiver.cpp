@@ -72,6 +72,12 @@ bool parseNumber(std::string word, float &v) {
 }
 
 std::string numberText(float v) {
+  // None of the quantities (m, degrees, m/s, °C, %) carries a fourth decimal;
+  // a value that rounds to zero there is arithmetic noise (a surface height of
+  // -9.09495e-10) and is written as the zero it is, never as "-0".
+  if (std::fabs(v) < 5e-5f) {
+    v = 0.0f;
+  }
   std::ostringstream out;
   out.imbue(std::locale::classic());
   out << v; // the general format with 6 significant digits

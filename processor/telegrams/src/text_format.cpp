@@ -1,5 +1,7 @@
 #include "telegrams/text_format.h"
 
+#include "platform/utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,27 +13,8 @@ namespace zuf {
 
 namespace {
 
-// Characters of a UTF-8 text (continuation bytes do not count).
-std::size_t characterCount(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s) {
-    n += (c & 0xC0) != 0x80;
-  }
-  return n;
-}
-
-std::string firstCharacters(const std::string &s, std::size_t n) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && seen++ == n) {
-      return s.substr(0, i);
-    }
-  }
-  return s;
-}
-
 std::string pad(std::string body, std::size_t width, bool left) {
-  const std::size_t n = characterCount(body);
+  const std::size_t n = platform::utf8Length(body);
   if (n >= width) {
     return body;
   }
@@ -182,7 +165,7 @@ std::string formatText(std::string_view pattern, std::initializer_list<FormatArg
       }
       body = std::string(arg.text());
       if (precision >= 0) {
-        body = firstCharacters(body, static_cast<std::size_t>(precision));
+        body = body.substr(0, platform::utf8Offset(body, static_cast<std::size_t>(precision)));
       }
       break;
     case 'c':

@@ -1,20 +1,10 @@
 #include "telegrams/wrap.h"
 
+#include "platform/utf8.h"
+
 namespace zuf {
 
 namespace {
-
-// Byte offset of the code point after the first count code points (size when shorter).
-std::size_t offsetOf(const std::string &s, std::size_t count) {
-  std::size_t i = 0;
-  for (std::size_t seen = 0; i < s.size() && seen < count; ++seen) {
-    ++i;
-    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) {
-      ++i;
-    }
-  }
-  return i;
-}
 
 // Blanks in the sense of the edit box: every control character and the space.
 std::string trimmed(const std::string &s) {
@@ -35,7 +25,7 @@ std::vector<std::string> wrapLines(std::vector<std::string> lines, std::size_t w
     return lines;
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::size_t cut = offsetOf(lines[i], width);
+    const std::size_t cut = platform::utf8Offset(lines[i], width);
     if (cut >= lines[i].size()) {
       continue;
     }

@@ -176,18 +176,19 @@ TEST(SPointsArchiver, WritesFourBlocksAndReadsThemBack) {
   EXPECT_EQ(archiver.fileName(), base + ".SPoints");
   const PointSeries direction{{150, 1234.567f, 25000}, {270, 355.5f, 10}};
   const PointSeries speed{{150, 12000}, {3, 41.25f}};
-  const PointSeries temperature{{150}, {-0.0001f}};
+  // Zero within arithmetic noise is written as 0; a small real value is kept.
+  const PointSeries temperature{{-9.09495e-10f, 150, 151}, {-0.0f, -0.0001f, 3e-5f}};
   const PointSeries humidity{{}, {}};
   archiver.save(direction, speed, temperature, humidity);
   EXPECT_EQ(readBytes(base + ".SPoints"), "3\r\n150\t270\r\n1234.57\t355.5\r\n25000\t10\r\n"
                                           "2\r\n150\t3\r\n12000\t41.25\r\n"
-                                          "1\r\n150\t-0.0001\r\n"
+                                          "3\r\n0\t0\r\n150\t-0.0001\r\n151\t0\r\n"
                                           "0\r\n");
   PointSeries d{{1}, {1}}, s, t, u{{2}, {2}};
   ASSERT_TRUE(archiver.load(d, s, t, u));
   EXPECT_EQ(d.heights, (std::vector<float>{150, 1234.57f, 25000}));
   EXPECT_EQ(s.values, (std::vector<float>{3, 41.25f}));
-  EXPECT_EQ(t.values, std::vector<float>{-0.0001f});
+  EXPECT_EQ(t.values, (std::vector<float>{0, -0.0001f, 0}));
   EXPECT_TRUE(u.heights.empty());
   float top = 0;
   EXPECT_TRUE(archiver.exists(top));

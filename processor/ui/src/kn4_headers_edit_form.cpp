@@ -1,10 +1,12 @@
 #include "ui/kn4_headers_edit_form.h"
 
 #include "platform/textfile.h"
+#include "ui/button_keys.h"
 #include "ui/processor_settings.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +24,8 @@ TKN4HeadersEditForm::TKN4HeadersEditForm(QWidget *parent) : QWidget(parent, Qt::
     edits_[part]->setObjectName(QString::fromStdString(headerValueName(part)));
     edits_[part]->setFont(mono);
     edits_[part]->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A header never holds a tab: Tab moves on to the next box.
+    edits_[part]->setTabChangesFocus(true);
     // The key holds the text with CRLF between lines, as the station's older
     // tools wrote it; the box works with plain line feeds.
     QString text = QString::fromStdString(loadHeaderText(part));
@@ -61,6 +65,12 @@ bool TKN4HeadersEditForm::storeHeaders() const {
 void TKN4HeadersEditForm::closeEvent(QCloseEvent *event) {
   storeHeaders();
   event->accept();
+}
+
+void TKN4HeadersEditForm::keyPressEvent(QKeyEvent *event) {
+  if (!pressFocusedButtonOnEnter(*this, *event)) {
+    QWidget::keyPressEvent(event);
+  }
 }
 
 } // namespace zuf

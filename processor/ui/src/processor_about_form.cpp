@@ -2,6 +2,7 @@
 
 #include "ui/window_placement.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -57,6 +58,7 @@ TProcessorAboutForm::TProcessorAboutForm(int closeAfterMs, QWidget *parent)
   image->setAttribute(Qt::WA_TransparentForMouseEvents);
   version_->setAttribute(Qt::WA_TransparentForMouseEvents);
   QTimer::singleShot(closeAfterMs, this, &QWidget::close);
+  qApp->installEventFilter(this);
 }
 
 void TProcessorAboutForm::showEvent(QShowEvent *event) {
@@ -66,6 +68,17 @@ void TProcessorAboutForm::showEvent(QShowEvent *event) {
 
 void TProcessorAboutForm::mousePressEvent(QMouseEvent *) {
   close();
+}
+
+bool TProcessorAboutForm::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+    const auto *w = static_cast<QWidget *>(watched);
+    if (w->isWindow() && w->isModal()) {
+      // Later, not inside the other window's show.
+      QTimer::singleShot(0, this, &QWidget::close);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 } // namespace zuf

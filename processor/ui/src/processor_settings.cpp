@@ -1,6 +1,5 @@
 #include "ui/processor_settings.h"
 
-
 namespace zuf {
 namespace {
 using platform::registry::Hive;

@@ -1,8 +1,7 @@
 #include "ui/question_prompt.h"
 
+#include "platform/message_box_prompt.h"
 #include "ui/two_buttons_dialog_form.h"
-
-#include <QMessageBox>
 
 namespace zuf {
 namespace {
@@ -63,20 +62,7 @@ int TwoButtonsPrompt::askButtons(const TwoButtonsQuestion &q) {
 
 platform::PromptAnswer TwoButtonsPrompt::ask(const platform::PromptRequest &request) {
   if (request.buttons == PromptButtons::YesNoCancel) {
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(request.caption),
-                    QString::fromStdString(request.text),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner_);
-    box.setDefaultButton(request.defaultAnswer == PromptAnswer::Yes  ? QMessageBox::Yes
-                         : request.defaultAnswer == PromptAnswer::No ? QMessageBox::No
-                                                                     : QMessageBox::Cancel);
-    switch (box.exec()) {
-    case QMessageBox::Yes:
-      return PromptAnswer::Yes;
-    case QMessageBox::No:
-      return PromptAnswer::No;
-    default:
-      return PromptAnswer::Cancel;
-    }
+    return platform::MessageBoxPrompt(owner_).ask(request);
   }
   const Captions c = captionsFor(request.buttons);
   const int answer = askButtons({request.caption, request.text, c.first, c.second, -1});

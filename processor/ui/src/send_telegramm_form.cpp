@@ -10,12 +10,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTime>
 #include <QVBoxLayout>
 #include <atomic>
 #include <mutex>
@@ -26,6 +28,9 @@ namespace {
 
 QString defaultFileChooser(QWidget *parent) {
   QFileDialog dialog(parent, "Запись телеграммы в файл", QString(), "Текстовый файл (*.txt)");
+  // Qt's own dialog: it speaks Russian through Qt's translation, while a
+  // desktop's native one would follow the user's locale.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("txt");
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -43,11 +48,27 @@ QLabel *heading(const QString &text, QWidget *parent, int pointSize) {
   return l;
 }
 
+// The print font as the font system gives it: the font dialog lists real
+// families only, and "Courier New" is an alias (Liberation Mono). Asked for by
+// the alias, the dialog would open on its default proportional font, and
+// accepting it unchanged would break the columns of five-digit groups.
+QFont resolvedPrintFont(const QFont &wanted) {
+  QFont f(QFontInfo(wanted).family(), wanted.pointSize());
+  f.setStyleHint(QFont::TypeWriter);
+  f.setFixedPitch(true);
+  return f;
+}
+
+QString now() {
+  return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
 } // namespace
 
 TSendTelegrammForm::TSendTelegrammForm(platform::Prompt &prompt, LinesSource lines, QWidget *parent)
     : AbstractDialogStep(parent), prompt_(prompt), lines_(std::move(lines)), chooseFile_(defaultFileChooser),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), font_("Courier New", 10) {
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      font_(resolvedPrintFont(QFont("Courier New", 10))) {
   QWidget *panel = controlsPanel();
   panel->setFixedSize(602, 393);
   auto *layout = new QVBoxLayout(panel);
@@ -108,6 +129,11 @@ TSendTelegrammForm::TSendTelegrammForm(platform::Prompt &prompt, LinesSource lin
   for (QWidget *w : {teletypePanel_, printerPanel_, filePanel_}) {
     layout->addWidget(w, 1);
   }
+  status_ = new QLabel(panel);
+  status_->setObjectName("statusLabel");
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(status_);
   connect(send_, &QPushButton::clicked, this, guardedSlot([this] { sendToTeletype(); }));
   connect(print_, &QPushButton::clicked, this, guardedSlot([this] { printTelegramm(); }));
   connect(write_, &QPushButton::clicked, this, guardedSlot([this] { writeToFile(); }));
@@ -170,9 +196,14 @@ void TSendTelegrammForm::error(const std::string &message) {
   askTwoButtons(prompt_, {"Ошибка...", message, "Закрыть", ""});
 }
 
+void TSendTelegrammForm::showOutcome(const QString &text) {
+  status_->setText(text);
+}
+
 bool TSendTelegrammForm::enterStep(QWidget *parentPanel, bool forward) {
   if (forward) {
     sent_ = false;
+    showOutcome({});
     setTeletypeSettings(loadTeletypeSettings());
   }
   return AbstractDialogStep::enterStep(parentPanel, forward);
@@ -208,14 +239,23 @@ void TSendTelegrammForm::sendToTeletype() {
   if (sending_) {
     return;
   }
+  std::vector<std::string> lines = lines_();
+  // The server cannot tell a repeated task from a new one: a second copy would go out on the line.
+  if (teletypeSent_ == lines &&
+      askTwoButtons(prompt_, {"Подтвердите...",
+                              "Эта телеграмма уже передана на сервер телетайпа. Послать её ещё раз ?", "Да",
+                              "Нет"}) != 1) {
+    return;
+  }
   storeSettings();
   const TeletypeSettings s = teletypeSettings();
   // The link may wait for seconds on an absent or slow server: it runs on a
   // thread of its own and the window stays alive meanwhile.
   run_ = std::make_shared<SendRun>();
   run_->form = this;
+  sendingLines_ = lines;
   setSending(true);
-  std::thread([run = run_, lines = lines_(), s, timing = timing_] {
+  std::thread([run = run_, lines = std::move(lines), s, timing = timing_] {
     const TeletypeSendResult r = zuf::sendToTeletype(lines, s.port, s.rate, timing, &run->cancelled);
     std::lock_guard guard(run->lock);
     if (run->form) {
@@ -229,13 +269,20 @@ void TSendTelegrammForm::teletypeDone(TeletypeSendResult r) {
   run_.reset();
   setSending(false);
   switch (r) {
-  case TeletypeSendResult::Sent:
+  case TeletypeSendResult::Sent: {
     sent_ = true;
+    teletypeSent_ = std::move(sendingLines_);
+    const TeletypeSettings s = teletypeSettings();
+    showOutcome(QString("Передано на сервер телетайпа в %1 (%2, %3 бит/с)")
+                    .arg(now(), port_->itemText(s.port), rate_->itemText(s.rate)));
     break;
+  }
   case TeletypeSendResult::ServerUnavailable:
+    showOutcome(QString("Не передано: сервер телетайпа недоступен (%1)").arg(now()));
     error("Недоступен сервер передачи телетайпных сообщений !!!");
     break;
   case TeletypeSendResult::ExchangeFailed:
+    showOutcome(QString("Не передано: ошибка обмена с сервером телетайпа (%1)").arg(now()));
     error("Ошибка обмена с сервером передачи телетайпных сообщений !!!");
     break;
   }
@@ -247,6 +294,10 @@ void TSendTelegrammForm::printTelegramm() {
     return;
   }
   sent_ = true;
+  const QString target = printer_->outputFileName().isEmpty()
+                             ? "на принтер \"" + printer_->printerName() + "\""
+                             : "в файл " + printer_->outputFileName();
+  showOutcome(QString("Отправлено на печать %1 в %2").arg(target, now()));
 }
 
 void TSendTelegrammForm::writeToFile() {
@@ -268,6 +319,7 @@ void TSendTelegrammForm::writeToFile() {
     return;
   }
   sent_ = true;
+  showOutcome(QString("Записано в файл %1 в %2").arg(name, now()));
 }
 
 void TSendTelegrammForm::setupPrinter() {
@@ -277,7 +329,7 @@ void TSendTelegrammForm::setupPrinter() {
 
 void TSendTelegrammForm::chooseFont() {
   bool ok = false;
-  const QFont f = QFontDialog::getFont(&ok, font_, this, "Выбрать шрифт");
+  const QFont f = QFontDialog::getFont(&ok, font_, this, "Выбрать шрифт", QFontDialog::DontUseNativeDialog);
   if (ok) {
     font_ = f;
   }

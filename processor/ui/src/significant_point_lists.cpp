@@ -1,5 +1,7 @@
 #include "ui/significant_point_lists.h"
 
+#include "engine/significant_points_merge.h"
+
 #include <cmath>
 
 namespace zuf {
@@ -28,33 +30,6 @@ bool breakBetween(const TExList &curve, std::size_t a, std::size_t b) {
     }
   }
   return false;
-}
-
-std::optional<int> firstPoint(const TExList &list) {
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i]) {
-      return static_cast<int>(i);
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<int> lastPoint(const TExList &list) {
-  for (std::size_t i = list.size(); i-- > 0;) {
-    if (list[i]) {
-      return static_cast<int>(i);
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<int> neighbour(const TExList &list, int i, int step) {
-  for (int j = i + step; j >= 0 && j < static_cast<int>(list.size()); j += step) {
-    if (list[static_cast<std::size_t>(j)]) {
-      return j;
-    }
-  }
-  return std::nullopt;
 }
 
 } // namespace
@@ -158,20 +133,19 @@ bool removeSignificantPoint(TExList &points, const TExList &curve, int listIndex
   if (listIndex < 0 || listIndex >= static_cast<int>(points.size()) || !points[listIndex]) {
     return false;
   }
-  if (listIndex == firstPoint(points) || listIndex == lastPoint(points) ||
-      listIndex == static_cast<int>(points.size()) - 1) {
-    return false;
+  // The point's place among the significant points (the list also holds breaks).
+  std::vector<float> heights;
+  std::size_t at = 0;
+  for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+    if (points[static_cast<std::size_t>(i)]) {
+      if (i == listIndex) {
+        at = heights.size();
+      }
+      heights.push_back(static_cast<float>(points[static_cast<std::size_t>(i)]->y));
+    }
   }
-  if (h100) {
-    const double y = points[listIndex]->y;
-    const auto next = neighbour(points, listIndex, 1);
-    const auto prev = neighbour(points, listIndex, -1);
-    if (y <= *h100 && next && points[*next]->y > *h100) {
-      return false;
-    }
-    if (y > *h100 && prev && points[*prev]->y <= *h100) {
-      return false;
-    }
+  if (isProtectedPoint(heights, at, h100)) {
+    return false;
   }
   points.erase(points.begin() + listIndex);
   points = makePointList(withoutNulls(points), curve);

@@ -3,6 +3,7 @@
 #include "engine/missing.h"
 #include "engine/probe_data_profile.h"
 #include "engine/series.h"
+#include "engine/significant_points_merge.h"
 #include "engine/standard_pressures.h"
 #include "engine/wind_profile.h"
 #include "ui/os_exception.h"
@@ -43,10 +44,6 @@ const TabLook kTabs[TSignificantPointsEditorForm::kProfiles] = {
      "Ошибочные значения особых точек по влажности !!! Они будут сгенерированы заново."},
 };
 
-PointSeries seriesOf(const SignificantPoints &s) {
-  return {s.selectedHeights(), s.selectedValues()};
-}
-
 std::vector<TExPoint> pointsOf(const SignificantPoints &s) {
   std::vector<TExPoint> out;
   for (std::size_t i = 0; i < s.selectedHeights().size() && i < s.selectedValues().size(); ++i) {
@@ -55,35 +52,13 @@ std::vector<TExPoint> pointsOf(const SignificantPoints &s) {
   return out;
 }
 
-void select(SignificantPoints &s, const std::vector<TExPoint> &points) {
-  std::vector<float> h, v;
+PointSeries seriesOf(const std::vector<TExPoint> &points) {
+  PointSeries out;
   for (const TExPoint &p : points) {
-    h.push_back(static_cast<float>(p.y));
-    v.push_back(static_cast<float>(p.x));
-  }
-  s.setSelection(std::move(h), std::move(v));
-}
-
-// The points below (or at) a height and those above it.
-std::vector<TExPoint> lowerPart(const std::vector<TExPoint> &points, double h) {
-  std::vector<TExPoint> out;
-  for (const TExPoint &p : points) {
-    if (p.y <= h) {
-      out.push_back(p);
-    }
+    out.heights.push_back(static_cast<float>(p.y));
+    out.values.push_back(static_cast<float>(p.x));
   }
   return out;
-}
-
-// Appends the points of tail that lie above the last point of head, so that
-// heights keep ascending where two selections meet.
-std::vector<TExPoint> joined(std::vector<TExPoint> head, const std::vector<TExPoint> &tail) {
-  for (const TExPoint &p : tail) {
-    if (head.empty() || p.y > head.back().y) {
-      head.push_back(p);
-    }
-  }
-  return head;
 }
 
 } // namespace
@@ -229,14 +204,10 @@ bool TSignificantPointsEditorForm::storedPoints(float &top) const {
   return archiver_ && archiver_->exists(top);
 }
 
-bool TSignificantPointsEditorForm::storedReachesAbove100(float top) const {
-  return h100_ && top - 0.1 > *h100_;
-}
-
 void TSignificantPointsEditorForm::refreshLoadButton() {
   float top = 0;
   const bool stored = storedPoints(top);
-  load_->setEnabled(stored && (kind_ != 2 || storedReachesAbove100(top)));
+  load_->setEnabled(stored && storedPointsServe(kind_, top, h100_));
 }
 
 void TSignificantPointsEditorForm::load() {
@@ -251,20 +222,7 @@ void TSignificantPointsEditorForm::load() {
     PointSeries &b = blocks[i];
     // Every stored point must still be a point of the measured profile; a
     // block cut short by a damaged file does not fit either.
-    bool fits = !b.heights.empty() && b.heights.size() == b.values.size();
-    for (std::size_t k = 0; fits && k < b.heights.size(); ++k) {
-      fits = false;
-      for (std::size_t j = 0; j < p.heights.size(); ++j) {
-        if (std::abs(p.heights[j] - b.heights[k]) < std::abs(b.heights[k]) * 0.00001 ||
-            p.heights[j] == b.heights[k]) {
-          b.heights[k] = p.heights[j];
-          b.values[k] = p.values[j];
-          fits = true;
-          break;
-        }
-      }
-    }
-    if (fits) {
+    if (fitToProfile(b, p.heights, p.values)) {
       set(i).setSelection(b.heights, b.values);
       continue;
     }
@@ -282,18 +240,7 @@ void TSignificantPointsEditorForm::generate() {
   modified_ = false;
   regenerated_ = true;
   for (int i = 0; i < kProfiles; ++i) {
-    const std::vector<TExPoint> kept = pointsOf(set(i));
-    set(i) = *profiles_[i].selected;
-    if (!h100_ || kind_ == 3) {
-      continue;
-    }
-    const std::vector<TExPoint> fresh = pointsOf(set(i));
-    if (kind_ == 2) {
-      // The lower part stays as it was; only the part above 100 hPa is new.
-      select(set(i), joined(lowerPart(kept, *h100_), fresh));
-    } else if (kind_ == 1) {
-      select(set(i), joined(lowerPart(fresh, *h100_), kept));
-    }
+    regenerate(set(i), *profiles_[i].selected, kind_, h100_);
   }
 }
 
@@ -311,12 +258,13 @@ void TSignificantPointsEditorForm::rebuildPointLists() {
     ProfileView &p = profiles_[i];
     TExList points = makePointList(pointsOf(set(i)), p.fullCurve);
     TExList curve = p.fullCurve;
-    if (kind_ == 2 && !h100_) {
+    const ShownPart shown = shownPart(kind_, h100_);
+    if (shown == ShownPart::Nothing) {
       points.clear();
       curve.clear();
-    } else if ((kind_ == 1 || kind_ == 2) && h100_) {
-      points = cutAtHeight(points, *h100_, kind_ == 1);
-      curve = cutAtHeight(curve, *h100_, kind_ == 1);
+    } else if (shown != ShownPart::All) {
+      points = cutAtHeight(points, *h100_, shown == ShownPart::UpTo100);
+      curve = cutAtHeight(curve, *h100_, shown == ShownPart::UpTo100);
     }
     *p.points = std::move(points);
     *p.curve = std::move(curve);
@@ -400,7 +348,7 @@ bool TSignificantPointsEditorForm::enterStep(QWidget *parentPanel, bool forward)
     float top = 0;
     if (storedPoints(top)) {
       load();
-      if (kind_ == 2 && !storedReachesAbove100(top)) {
+      if (!storedPointsServe(kind_, top, h100_)) {
         generate();
       }
     } else {
@@ -414,45 +362,9 @@ bool TSignificantPointsEditorForm::enterStep(QWidget *parentPanel, bool forward)
 }
 
 void TSignificantPointsEditorForm::writeBack() {
+  const std::optional<double> boundary = editBoundary(kind_, h100_, profiles_[Temperature].heights);
   for (int i = 0; i < kProfiles; ++i) {
-    const std::vector<TExPoint> edited = withoutNulls(*profiles_[i].points);
-    if (kind_ != 1 && kind_ != 2) {
-      select(set(i), edited);
-      continue;
-    }
-    std::optional<double> b = h100_;
-    if (!b && kind_ == 1 && !profiles_[Temperature].heights.empty()) {
-      b = profiles_[Temperature].heights.back();
-    }
-    if (!b) {
-      continue;
-    }
-    const std::vector<TExPoint> current = pointsOf(set(i));
-    if (kind_ == 1) {
-      std::vector<TExPoint> above;
-      for (const TExPoint &p : current) {
-        if (p.y > *b) {
-          above.push_back(p);
-        }
-      }
-      select(set(i), joined(lowerPart(edited, *b), above));
-    } else {
-      // The set's own points up to where the edited ones take over.
-      std::size_t from = 0;
-      for (std::size_t k = 0; k < edited.size(); ++k) {
-        if (edited[k].y < *b) {
-          from = k;
-        }
-      }
-      const std::vector<TExPoint> tail(edited.begin() + static_cast<std::ptrdiff_t>(from), edited.end());
-      std::vector<TExPoint> head;
-      for (const TExPoint &p : current) {
-        if (p.y <= *b && (tail.empty() || p.y < tail.front().y)) {
-          head.push_back(p);
-        }
-      }
-      select(set(i), joined(head, tail));
-    }
+    takeEdits(set(i), seriesOf(withoutNulls(*profiles_[i].points)), kind_, boundary);
   }
 }
 
@@ -462,26 +374,14 @@ bool TSignificantPointsEditorForm::save() {
   if (!modified_ && !regenerated_) {
     return true;
   }
-  bool ask = stored;
-  if (kind_ == 2) {
-    ask = stored && storedReachesAbove100(top);
-  }
+  const bool ask = asksBeforeOverwriting(kind_, stored, top, h100_);
   if (ask && !yes("Изменения, внесенные в особые точки будут записаны в архив поверх предыдущей версии. "
                   "Продолжать ?")) {
     return false;
   }
   PointSeries series[kProfiles];
   for (int i = 0; i < kProfiles; ++i) {
-    series[i] = seriesOf(set(i));
-    if (kind_ == 1 && h100_ && !ask) {
-      // Only what this run stands for: the points up to 100 hPa.
-      std::size_t n = 0;
-      while (n < series[i].heights.size() && series[i].heights[n] <= *h100_) {
-        ++n;
-      }
-      series[i].heights.resize(n);
-      series[i].values.resize(n);
-    }
+    series[i] = archivedPart(set(i), kind_, h100_, ask);
   }
   try {
     archiver_->save(series[0], series[1], series[2], series[3]);

@@ -1,10 +1,12 @@
 #include "ui/step_dialog_form.h"
 
+#include "ui/button_keys.h"
 #include "ui/os_exception.h"
 #include "ui/question_prompt.h"
 #include "ui/window_placement.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace zuf {
@@ -116,6 +118,12 @@ void TStepDialogForm::closeEvent(QCloseEvent *event) {
     return;
   }
   event->ignore();
+}
+
+void TStepDialogForm::keyPressEvent(QKeyEvent *event) {
+  if (!pressFocusedButtonOnEnter(*this, *event)) {
+    QWidget::keyPressEvent(event);
+  }
 }
 
 } // namespace zuf

@@ -14,6 +14,19 @@
 #include <exception>
 
 namespace zuf {
+namespace {
+
+// The creators end every part with a fresh line, which leaves an empty line
+// after the last one; an operator's Enter after the last group does the same.
+// A telegram ends with its last group: empty lines at the end are neither
+// stored nor sent.
+void dropTrailingEmptyLines(std::vector<std::string> &lines) {
+  while (!lines.empty() && lines.back().empty()) {
+    lines.pop_back();
+  }
+}
+
+} // namespace
 
 TTelegrammEditForm::TTelegrammEditForm(platform::Prompt &prompt, std::unique_ptr<TelegrammArchiver> archiver,
                                        std::unique_ptr<TelegrammCreator> creator, QWidget *parent)
@@ -35,6 +48,8 @@ TTelegrammEditForm::TTelegrammEditForm(platform::Prompt &prompt, std::unique_ptr
   fixed.setFixedPitch(true);
   edit_->setFont(fixed);
   edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A telegram never holds a tab: Tab and Shift+Tab move the focus.
+  edit_->setTabChangesFocus(true);
   layout->addWidget(edit_, 1);
 
   auto *buttons = new QHBoxLayout;
@@ -91,6 +106,7 @@ std::vector<std::string> TTelegrammEditForm::lines() const {
   for (const QString &line : text.split('\n')) {
     out.push_back(line.toStdString());
   }
+  dropTrailingEmptyLines(out);
   return out;
 }
 
@@ -118,7 +134,9 @@ bool TTelegrammEditForm::generate() {
     generate_->setEnabled(true);
     return false;
   }
-  setText(wrapLines(sink.lines()));
+  std::vector<std::string> lines = wrapLines(sink.lines());
+  dropTrailingEmptyLines(lines);
+  setText(lines);
   generate_->setEnabled(false);
   freshlyGenerated_ = true;
   return true;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace zuf {
 
@@ -57,7 +58,13 @@ void TXYGraphControlWithZoom::setZoomedControl(TXYGraphControl *control) {
 void TXYGraphControlWithZoom::paintOverlay(QPainter &painter) {
   painter.setPen(QPen(Qt::red, 1));
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(QRect(toClient(zoom_.topLeft), toClient(zoom_.bottomRight)));
+  // A window at the edge of the bounds maps onto the control's width or
+  // height, one pixel past its last: drawn inside, all four sides show.
+  const QRect area = rect().adjusted(0, 0, -1, -1);
+  const QRect window = QRect(toClient(zoom_.topLeft), toClient(zoom_.bottomRight)).normalized();
+  painter.drawRect(QRect(
+      QPoint(std::clamp(window.left(), 0, area.right()), std::clamp(window.top(), 0, area.bottom())),
+      QPoint(std::clamp(window.right(), 0, area.right()), std::clamp(window.bottom(), 0, area.bottom()))));
 }
 
 void TXYGraphControlWithZoom::mousePressEvent(QMouseEvent *event) {

@@ -1,9 +1,11 @@
 #include "ui/xy_graphs.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zuf {
 namespace {
@@ -180,6 +182,20 @@ void XYGraphGrid::draw(QPainter &painter, const XYMapping &mapping) const {
     }
   };
 
+  // Lines first, labels over them; each label is placed in a box of its own.
+  struct Label {
+    QRect box;
+    QString text;
+  };
+  std::vector<Label> labels;
+  const auto place = [&](QRect box, const QString &text) {
+    for (const Label &l : labels) {
+      if (l.box.adjusted(-2, -1, 2, 1).intersects(box)) {
+        return;
+      }
+    }
+    labels.push_back({box, text});
+  };
   painter.setPen(gridPen);
   marks(left, right, spacingX(w), [&](long k, double v) {
     if (k == 0) {
@@ -187,7 +203,11 @@ void XYGraphGrid::draw(QPainter &painter, const XYMapping &mapping) const {
     }
     const int x = mapping.toClient({v, top}).x();
     painter.drawLine(x, 0, x, client.height());
-    painter.drawText(x + 2, client.height() - fm.descent() - 1, label(v));
+    const QString text = label(v);
+    const int tw = fm.horizontalAdvance(text);
+    // Centred under its line, pushed inwards at the edges.
+    const int lx = std::clamp(x - tw / 2, 0, std::max(0, client.width() - tw));
+    place(QRect(lx, client.height() - fm.height() - 1, tw, fm.height()), text);
   });
   marks(bottom, top, spacingY(w), [&](long k, double v) {
     if (k == 0) {
@@ -195,7 +215,11 @@ void XYGraphGrid::draw(QPainter &painter, const XYMapping &mapping) const {
     }
     const int y = mapping.toClient({left, v}).y();
     painter.drawLine(0, y, client.width(), y);
-    painter.drawText(2, y - 2, label(v));
+    const QString text = label(v);
+    // Above its line, or below it where the top edge would cut it.
+    const int ly =
+        y - 1 - fm.height() >= 0 ? y - 1 - fm.height() : std::min(y + 2, client.height() - fm.height());
+    place(QRect(2, ly, fm.horizontalAdvance(text), fm.height()), text);
   });
 
   painter.setPen(axesPen);
@@ -206,6 +230,11 @@ void XYGraphGrid::draw(QPainter &painter, const XYMapping &mapping) const {
   if (bottom <= 0 && 0 <= top) {
     const int y = mapping.toClient({left, 0}).y();
     painter.drawLine(0, y, client.width(), y);
+  }
+
+  painter.setPen(labelColor);
+  for (const Label &l : labels) {
+    painter.drawText(l.box, Qt::AlignLeft | Qt::AlignVCenter, l.text);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/step_dialog_form.h"
 #include "ui/two_buttons_dialog_form.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -209,6 +210,27 @@ TEST_F(StepDialogFixture, RefusedLeaveKeepsTheStepAndFinishClosesWithoutAsking) 
   EXPECT_TRUE(prompt.asked.empty());
 }
 
+TEST_F(StepDialogFixture, EnterOnAFocusedButtonPressesIt) {
+  dialog->show();
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    dialog->nextButton()->setFocus();
+    QTest::keyClick(dialog->nextButton(), key);
+  }
+  EXPECT_EQ(dialog->currentStep(), 2);
+  dialog->backButton()->setFocus();
+  QTest::keyClick(dialog->backButton(), Qt::Key_Return);
+  EXPECT_EQ(dialog->currentStep(), 1);
+  // A modified Enter is not a press.
+  dialog->nextButton()->setFocus();
+  QTest::keyClick(dialog->nextButton(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(dialog->currentStep(), 1);
+  QTest::keyClick(dialog->nextButton(), Qt::Key_Return);
+  ASSERT_EQ(dialog->nextButton()->text(), "Закончить");
+  QTest::keyClick(dialog->nextButton(), Qt::Key_Return);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(dialog->closingAllowed());
+}
+
 TEST_F(StepDialogFixture, CloseBoxAsksAndOnlyYesCloses) {
   dialog->show();
   prompt.answers = {PromptAnswer::No, PromptAnswer::Yes};
@@ -259,6 +281,42 @@ TEST(ProcessorAboutForm, ClosesItselfOrAtAClickAndIsFreed) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(clicked));
   QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(100, 100));
   EXPECT_TRUE(zuftest::waitFor([&] { return clicked.isNull(); }, 1000));
+}
+
+// An error box at start-up is not hidden behind the picture, which stays on top.
+TEST(ProcessorAboutForm, GivesWayToAModalBox) {
+  app();
+  // Its own timer would close it long after the box has been looked at.
+  QPointer<zuf::TProcessorAboutForm> about = new zuf::TProcessorAboutForm(600000);
+  about->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+  bool aboutGoneWhileAsked = false;
+  // Looks in on the box from its own event loop until the picture is gone or time is up.
+  QElapsedTimer since;
+  since.start();
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget *box = QApplication::activeModalWidget();
+    if (!box) {
+      return;
+    }
+    aboutGoneWhileAsked = about.isNull() || !about->isVisible();
+    if (aboutGoneWhileAsked || since.elapsed() > 10000) {
+      box->close();
+    }
+  });
+  watch.start(20);
+  TwoButtonsPrompt p;
+  askTwoButtons(p, {"Ошибка АП \"Зуф\"", "Не найдены входные файлы", "OK", ""});
+  EXPECT_TRUE(aboutGoneWhileAsked);
+  // A window that is not modal leaves it be.
+  QPointer<zuf::TProcessorAboutForm> second = new zuf::TProcessorAboutForm(600000);
+  second->show();
+  QWidget plain;
+  plain.show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(second.isNull());
+  second->close();
 }
 
 } // namespace

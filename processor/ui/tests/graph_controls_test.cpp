@@ -110,7 +110,7 @@ TEST(XYGraphControl, PaintsWhiteGridAxesLinesAndPointsDespiteABrokenObject) {
   c.addGraph(line);
   c.addGraph(points);
   const QImage img = c.grab().toImage();
-  EXPECT_EQ(img.pixelColor(10, 90), QColor(Qt::white));
+  EXPECT_EQ(img.pixelColor(75, 62), QColor(Qt::white));
   EXPECT_EQ(img.pixelColor(100, 80), QColor(Qt::black)); // value axis at x = 0
   EXPECT_EQ(img.pixelColor(20, 50), QColor(Qt::black));  // height axis at y = 0
   EXPECT_EQ(img.pixelColor(150, 20), QColor(Qt::gray));  // grid line at value 50
@@ -165,6 +165,41 @@ TEST(XYGraphControlWithZoom, WindowStaysInsideTheBoundsWhileDragged) {
   // New bounds keep the window inside too.
   overview.setGraphBounds(TExRect::fromEdges(0, 500, 50, 0));
   EXPECT_EQ(overview.zoomWindow(), TExRect::fromEdges(30, 500, 50, 300));
+}
+
+// The overview of wind direction at its design size: every label whole,
+// dark and inside, the one at 350 too; the red window shows all four sides
+// at the corner of the bounds.
+TEST(XYGraphControlWithZoom, LabelsAndZoomWindowStayInside) {
+  zuftest::app();
+  TXYGraphControlWithZoom overview;
+  overview.resize(290, 289);
+  overview.setGraphBounds(TExRect::fromEdges(100, 9000, 360, 1000)); // no axis in view
+  auto grid = std::make_shared<XYGraphGrid>();
+  grid->setMarkCounts(10, 15);
+  overview.addGraph(grid);
+  overview.setZoomWindow(TExRect::fromEdges(300, 3000, 400, 0)); // pushed into the bottom-right corner
+  const QImage img = overview.grab().toImage();
+  const auto red = [&](int x, int y) { return img.pixelColor(x, y) == QColor(Qt::red); };
+  const auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 100 && !red(x, y); };
+  int darkNearRight = 0, darkAtEdges = 0, darkNearTop = 0;
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) {
+      if (!dark(x, y)) {
+        continue;
+      }
+      darkAtEdges += x >= img.width() - 2 || y >= img.height() - 1 || y == 0;
+      darkNearRight += x >= img.width() - 40;
+      darkNearTop += y < 20;
+    }
+  }
+  EXPECT_GT(darkNearRight, 10) << "the label at 350 is missing";
+  EXPECT_GT(darkNearTop, 10) << "the label at the top mark is missing";
+  EXPECT_EQ(darkAtEdges, 0) << "a label runs over the edge";
+  const int w = img.width() - 1, h = img.height() - 1;
+  EXPECT_TRUE(red(w, h - 20) && red(w - 20, h) && red(w, h))
+      << "right or bottom side of the zoom window lost";
+  EXPECT_TRUE(img.save(zuftest::artifactPath("graph-overview-labels.png")));
 }
 
 TEST(XYGraphControlEditable, HitTestCrossesAndClicks) {

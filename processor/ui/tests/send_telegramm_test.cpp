@@ -10,6 +10,8 @@
 #include "ui/teletype_link.h"
 
 #include <QComboBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -19,6 +21,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -104,9 +107,40 @@ TEST_F(SendFixture, TeletypeTaskReachesTheServerExactly) {
   EXPECT_EQ(readBytes(dir / "spool" / "task-0001.txt"),
             "AddTask\r\n\xD9\xDD\xD1\xC8\xC4 27713\r\n1\r\n1\r\n\xD9\xDD\xD1\xC8\xC4 27713\r\n"
             "\xD2\xD2\xC0\xC0 63001 27713 99950 ...=\r\n\xEA\xEE\xED\xE5\xF6\r\n");
+  EXPECT_TRUE(std::regex_match(
+      form->statusLabel()->text().toStdString(),
+      std::regex("Передано на сервер телетайпа в \\d\\d:\\d\\d:\\d\\d \\(COM1, 100 бит/с\\)")))
+      << form->statusLabel()->text().toStdString();
+  EXPECT_TRUE(form->controlsPanel()->grab().save(zuftest::artifactPath("send-teletype-sent.png")));
   // Leaving forward after a send asks nothing.
   EXPECT_TRUE(form->leaveStep(true));
   EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST_F(SendFixture, TheSameTelegramGoesToTheTeletypeAgainOnlyWhenTheOperatorSaysSo) {
+  auto form = makeForm();
+  startServer();
+  send(*form);
+  const auto spooled = [&] {
+    return std::distance(std::filesystem::directory_iterator(dir / "spool"),
+                         std::filesystem::directory_iterator());
+  };
+  ASSERT_EQ(spooled(), 1);
+  prompt.answers = {PromptAnswer::No, PromptAnswer::Yes};
+  send(*form);
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].caption, "Подтвердите...");
+  EXPECT_EQ(prompt.asked[0].text, "Эта телеграмма уже передана на сервер телетайпа. Послать её ещё раз ?");
+  EXPECT_EQ(spooled(), 1);
+  send(*form);
+  EXPECT_EQ(spooled(), 2);
+  // An edited telegram is another telegram; entering the step afresh clears the outcome shown.
+  lines.back() = "конец 2";
+  send(*form);
+  EXPECT_EQ(prompt.asked.size(), 2u);
+  EXPECT_EQ(spooled(), 3);
+  form->enterStep(&host, true);
+  EXPECT_TRUE(form->statusLabel()->text().isEmpty());
 }
 
 TEST_F(SendFixture, UnreachableOrRefusingServerShowsItsBoxAndLeavesTheTelegramUnsent) {
@@ -116,6 +150,7 @@ TEST_F(SendFixture, UnreachableOrRefusingServerShowsItsBoxAndLeavesTheTelegramUn
   EXPECT_EQ(prompt.asked[0].caption, "Ошибка...");
   EXPECT_EQ(prompt.asked[0].text, "Недоступен сервер передачи телетайпных сообщений !!!");
   EXPECT_FALSE(form->sent());
+  EXPECT_TRUE(form->statusLabel()->text().startsWith("Не передано: сервер телетайпа недоступен"));
 
   startServer(true);
   send(*form);
@@ -247,6 +282,14 @@ TEST_F(SendFixture, PrintingGivesOnePdfPageForATelegram) {
   EXPECT_NE(bytes.find(title), std::string::npos);
   std::filesystem::copy_file(pdf, zuftest::artifactPath("telegram-print.pdf").toStdString(),
                              std::filesystem::copy_options::overwrite_existing);
+  // The five-digit groups line up: the page is set in the monospaced print font.
+  EXPECT_NE(bytes.find("LiberationMono"), std::string::npos);
+  EXPECT_EQ(form->statusLabel()->text().left(30),
+            "Отправлено на печать в файл " + QString::fromStdString(pdf).left(2));
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") == 0) {
+    const std::string png = zuftest::artifactPath("telegram-print-preview").toStdString();
+    EXPECT_EQ(std::system(("pdftoppm -png -r 90 -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);
+  }
 
   // A long telegram goes on over pages; every line lands inside the frame.
   lines.assign(200, "TTAA 63001 27713 99950 00123 05616 31012");
@@ -255,6 +298,26 @@ TEST_F(SendFixture, PrintingGivesOnePdfPageForATelegram) {
   ASSERT_TRUE(printTelegram(longer, lines, form->printFont()));
   EXPECT_GT(pdfPages(readBytes(dir / "long.pdf")), 2);
   EXPECT_EQ(telegramPageFrame(QRect(0, 0, 1000, 2001)), QRect(QPoint(100, 200), QPoint(900, 1800)));
+}
+
+// The font dialog opens on the print font, and taking it unchanged keeps the printout monospaced.
+TEST_F(SendFixture, FontDialogOpensOnThePrintFont) {
+  auto form = makeForm();
+  form->setDestination(TSendTelegrammForm::Destination::Printer);
+  EXPECT_TRUE(QFontInfo(form->printFont()).fixedPitch());
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(
+        zuftest::waitFor([] { return qobject_cast<QFontDialog *>(QApplication::activeModalWidget()); }));
+    auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+    shown =
+        QFontInfo(dialog->currentFont()).family() + " " + QString::number(dialog->currentFont().pointSize());
+    dialog->accept();
+  });
+  form->chooseFont();
+  EXPECT_EQ(shown, "Liberation Mono 10");
+  EXPECT_TRUE(QFontInfo(form->printFont()).fixedPitch());
+  EXPECT_EQ(form->printFont().pointSize(), 10);
 }
 
 TEST(TelegramPrinter, PageHoldsTheTextInsideTheFrame) {
@@ -354,7 +417,16 @@ TEST_F(SendFixture, HeaderEditorLoadsAndStoresTheFourTexts) {
     TKN4HeadersEditForm form;
     form.headerEdit(1)->setPlainText("B1\nB2");
     form.show();
-    QTest::mouseClick(form.closeButton(), Qt::LeftButton);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // Tab goes on to the next box and puts nothing into the header.
+    form.headerEdit(1)->setFocus();
+    QTest::keyClick(form.headerEdit(1), Qt::Key_Tab);
+    EXPECT_EQ(form.headerText(1), "B1\nB2");
+    EXPECT_NE(QApplication::focusWidget(), form.headerEdit(1));
+    // Enter on the focused "Закрыть" closes, as a click does.
+    form.closeButton()->setFocus();
+    QTest::keyClick(form.closeButton(), Qt::Key_Return);
     EXPECT_FALSE(form.isVisible());
   }
   EXPECT_EQ(loadHeaderText(0), "ЩЭСИД 27713\r\n<ДАТА>");

@@ -123,6 +123,55 @@ TEST_F(EditFixture, GeneratesWrappedTextAndStoresItOnLeavingForward) {
   shot.save(zuftest::artifactPath("telegramm_edit_step.png"));
 }
 
+TEST_F(EditFixture, TabMovesTheFocusAndLeavesTheTelegramAlone) {
+  auto f = make();
+  ASSERT_TRUE(f->enterStep(&host, true));
+  host.show();
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  const std::vector<std::string> before = f->lines();
+  f->textEdit()->setFocus();
+  f->textEdit()->moveCursor(QTextCursor::Start);
+  QTest::keyClick(f->textEdit(), Qt::Key_Tab);
+  EXPECT_EQ(f->lines(), before);
+  EXPECT_FALSE(f->modified());
+  EXPECT_NE(QApplication::focusWidget(), f->textEdit());
+  f->textEdit()->setFocus();
+  QTest::keyClick(f->textEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(f->lines(), before);
+  EXPECT_NE(QApplication::focusWidget(), f->textEdit());
+}
+
+// Closes each part with "=" and a fresh line, as the KN-4 creator does.
+class PartsCreator : public TelegrammCreator {
+public:
+  void createTelegramm(DataOutServer &sink) override {
+    sink.writeText("TTAA 63001 27713 99950=").newLine();
+    sink.writeText("TTBB 6300/ 27713 00950=").newLine();
+  }
+  std::string getTelegrammName() const override { return "parts"; }
+  std::string getArchiveKey() const override { return "LAYER"; }
+};
+
+TEST_F(EditFixture, TheTelegramEndsWithItsLastGroupInTheArchiveAndOnTheLine) {
+  auto creator = std::make_unique<PartsCreator>();
+  auto archiver = std::make_unique<SimpleTelegrammArchiver>(base(), *creator);
+  TTelegrammEditForm f(prompt, std::move(archiver), std::move(creator));
+  ASSERT_TRUE(f.enterStep(&host, true));
+  const std::vector<std::string> telegram{"TTAA 63001 27713 99950=", "TTBB 6300/ 27713 00950="};
+  EXPECT_EQ(f.lines(), telegram);
+  EXPECT_EQ(f.textEdit()->toPlainText().toStdString(), telegram[0] + "\n" + telegram[1]);
+  ASSERT_TRUE(f.leaveStep(true));
+  EXPECT_EQ(readBytes(base() + ".LAYER"), telegram[0] + "\r\n" + telegram[1] + "\r\n");
+  // Enter pressed after the last group adds nothing to the telegram.
+  type(f, "\n\n");
+  EXPECT_EQ(f.lines(), telegram);
+  // An empty line inside the text is the operator's and stays.
+  f.textEdit()->moveCursor(QTextCursor::Start);
+  f.textEdit()->insertPlainText("ЩЭСИД\n\n");
+  EXPECT_EQ(f.lines(), (std::vector<std::string>{"ЩЭСИД", "", telegram[0], telegram[1]}));
+}
+
 TEST_F(EditFixture, StoredTelegramQuestionsAndOverwrite) {
   store({"СТАРАЯ 1", "СТАРАЯ 2="});
   auto f = make();

@@ -1,6 +1,7 @@
 #include "flightmodel/observed_sounding.h"
 
 #include "flightmodel/moisture.h"
+#include "platform/c_locale.h"
 #include "tables.h"
 
 #include <algorithm>
@@ -33,13 +34,9 @@ bool isRule(std::string_view line) {
 }
 
 std::optional<double> number(std::string_view text) {
-  double v = 0;
-  if (!text.empty() && text.front() == '+')
-    text.remove_prefix(1);
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
-    return std::nullopt;
-  return v;
+  std::size_t used = 0;
+  const auto v = platform::leadingNumberC(text, &used);
+  return v && used == text.size() ? v : std::nullopt;
 }
 
 [[noreturn]] void fail(std::size_t line, const std::string &what) {

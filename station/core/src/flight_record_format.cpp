@@ -1,5 +1,7 @@
 #include "station/flight_record_format.h"
 
+#include "platform/utf8.h"
+
 #include "station/strformat.h"
 
 namespace station {
@@ -13,13 +15,7 @@ std::string tuLine(unsigned time, double temperature, double humidity) {
 }
 
 std::string padLeft(std::string_view text, std::size_t width) {
-  std::size_t characters = 0;
-  for (const char c : text) {
-    // Count every byte that does not continue a UTF-8 sequence.
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ++characters;
-    }
-  }
+  const std::size_t characters = platform::utf8Length(text);
   std::string out;
   if (characters < width) {
     out.assign(width - characters, ' ');

@@ -1,5 +1,7 @@
 #include "station/server_frame.h"
 
+#include "platform/c_locale.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,38 +17,13 @@ bool isCSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A decimal number at the start of s (an optional sign, then what the C
-// library's decimal conversion takes), independent of the process locale.
-// Gives the number and how many characters it took; nothing when s does not
-// start with a number or the number is not finite.
-std::optional<double> leadingNumber(std::string_view s, std::size_t &used) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
-  // from_chars takes a minus itself but never a plus; a second sign is no number.
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    return std::nullopt;
-  }
-  double value = 0.0;
-  const char *first = s.data() + i;
-  const auto [end, ec] = std::from_chars(first, s.data() + s.size(), value, std::chars_format::general);
-  if (ec != std::errc() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  used = static_cast<std::size_t>(end - s.data());
-  return negative ? -value : value;
-}
-
 // "%Lf": white space, then a number.
 std::optional<double> scanNumber(std::string_view text, std::size_t &pos) {
   while (pos < text.size() && isCSpace(text[pos])) {
     ++pos;
   }
   std::size_t used = 0;
-  const auto v = leadingNumber(text.substr(pos), used);
+  const auto v = platform::leadingNumberC(text.substr(pos), &used);
   if (v) {
     pos += used;
   }
@@ -57,8 +34,7 @@ std::optional<double> scanNumber(std::string_view text, std::size_t &pos) {
 // characters after the number are ignored), but a word with no number at all
 // is unreadable rather than zero.
 std::optional<double> wordValue(std::string_view word) {
-  std::size_t used = 0;
-  return leadingNumber(word, used);
+  return platform::leadingNumberC(word);
 }
 
 std::vector<std::string_view> words(std::string_view text) {

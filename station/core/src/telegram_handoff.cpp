@@ -1,5 +1,6 @@
 #include "station/telegram_handoff.h"
 
+#include "platform/durable_file.h"
 #include "platform/process.h"
 #include "station/flight_recorder.h"
 #include "station/question_box.h"
@@ -7,11 +8,7 @@
 #include "telemetry/measurement_state.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace station {
 
@@ -35,61 +32,6 @@ const char *telegramKindOfButton(int id) {
     }
   }
   return nullptr;
-}
-
-namespace {
-
-bool writeAll(int fd, const char *data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    data += n;
-    size -= std::size_t(n);
-  }
-  return true;
-}
-
-} // namespace
-
-bool copyFileWhole(const std::string &from, const std::string &to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    return false;
-  }
-  std::string tmpl = to + ".XXXXXX";
-  const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  ::fchmod(out, 0644);
-  bool ok = true;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      ok = false;
-    }
-    if (n <= 0 || !writeAll(out, buf, std::size_t(n))) {
-      ok = ok && n == 0;
-      break;
-    }
-  }
-  ::close(in);
-  ok = ::close(out) == 0 && ok;
-  if (ok && ::rename(tmpl.c_str(), to.c_str()) == 0) {
-    return true;
-  }
-  ::unlink(tmpl.c_str());
-  return false;
 }
 
 TelegramHandOff::TelegramHandOff(const StationConfig &config, telemetry::MeasurementState &state,
@@ -130,7 +72,7 @@ void TelegramHandOff::copySnapshot() const {
   const std::string from = flightDirectory(config_.ArchiveFileDir) + base;
   const std::string to = flightDirectory(config_.TempFileDir) + base;
   for (const char *ext : {".crd", ".info", ".tu"}) {
-    copyFileWhole(from + ext, to + ext);
+    platform::copyFileDurably(from + ext, to + ext);
   }
 }
 

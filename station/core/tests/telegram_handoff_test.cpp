@@ -199,14 +199,4 @@ TEST(TelegramHandOff, FailuresAreSilent) {
   EXPECT_FALSE(std::filesystem::exists(s.scratch / "20260115-0000.crd"));
 }
 
-TEST(TelegramHandOff, CopiesAreWholeOrAbsent) {
-  TempDir d;
-  writeBytes(d / "a", std::string(200000, 'x'));
-  ASSERT_TRUE(station::copyFileWhole((d / "a").string(), (d / "b").string()));
-  EXPECT_EQ(readBytes(d / "b"), std::string(200000, 'x'));
-  EXPECT_FALSE(station::copyFileWhole((d / "missing").string(), (d / "c").string()));
-  EXPECT_FALSE(station::copyFileWhole((d / "a").string(), (d / "no" / "c").string()));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), {}), 2) << "no temporary left";
-}
-
 } // namespace

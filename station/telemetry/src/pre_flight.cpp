@@ -62,14 +62,6 @@ bool parseField(std::string_view text, float &value) {
   return true;
 }
 
-std::size_t characterCount(std::string_view utf8) {
-  std::size_t n = 0;
-  for (unsigned char c : utf8) {
-    n += (c & 0xC0) != 0x80;
-  }
-  return n;
-}
-
 Calibration calibrationOf(const StationConfig &c) {
   Calibration cal;
   cal.A = c.RecentParmA;

@@ -1,6 +1,7 @@
 #include "station/sonde_catalogue.h"
 
 #include "platform/textfile.h"
+#include "platform/utf8.h"
 #include "station/work_log.h"
 
 #include <cerrno>
@@ -13,16 +14,7 @@ namespace {
 
 // Field widths count characters of the station's code page, i.e. code points.
 std::string truncateChars(const std::string &utf8, std::size_t maxChars) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
-      if (chars == maxChars) {
-        return utf8.substr(0, i);
-      }
-      ++chars;
-    }
-  }
-  return utf8;
+  return utf8.substr(0, platform::utf8Offset(utf8, maxChars));
 }
 
 bool startsWith(std::string_view line, std::string_view prefix) {

@@ -94,9 +94,6 @@ TEST(PreFlightRules, FieldTextsAndNumbers) {
   EXPECT_EQ(fieldText(29.7f), "29.7");
   EXPECT_EQ(fieldText(0.00123456789f), "0.00123457");
   EXPECT_EQ(fieldText(4000.0f), "4000");
-  EXPECT_EQ(characterCount("8/5//"), 5u);
-  EXPECT_EQ(characterCount("Облак"), 5u);
-  EXPECT_EQ(characterCount("Облако"), 6u);
 }
 
 struct ConfigFixture {

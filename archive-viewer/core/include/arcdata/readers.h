@@ -13,12 +13,6 @@
 
 namespace arcdata {
 
-// The file's lines as stored (CP1251), any line-end convention; nullopt when
-// the file cannot be read. A file above 256 MiB (no flight is anywhere near)
-// is not read: *tooLarge then gets the operator's text saying so.
-std::optional<std::vector<std::string>> readFileLines(const std::filesystem::path &path,
-                                                      std::string *tooLarge = nullptr);
-
 // This system's TAE-3 table: 9 header lines, then fixed-width rows.
 Tae3Table readTae3(const std::vector<std::string> &lines);
 // The older stations' table: rows after the first line that contains "TD".

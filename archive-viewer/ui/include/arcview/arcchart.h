@@ -8,6 +8,8 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace arcview {
@@ -48,6 +50,22 @@ void setPoints(QXYSeries *series, const arcdata::Series &points);
 // to round numbers; leaves it alone when they hold no point.
 enum class Coordinate { X, Y };
 void fitAxis(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Series *> &series);
+
+// The range of the x (or y) values of the series; nullopt when they hold no point.
+std::optional<std::pair<double, double>> valueRange(Coordinate c,
+                                                    const std::vector<const arcdata::Series *> &series);
+
+// Axis ticks at whole multiples of a step: the smallest of `steps` (ascending)
+// that covers [lo, hi] in at most maxIntervals, or the last step.
+struct Ticks {
+  double min = 0, max = 0;
+  int count = 2; // ticks, both ends included
+};
+Ticks wholeTicks(double lo, double hi, const std::vector<double> &steps, int maxIntervals);
+
+// Telemetry periods are whole microseconds: ticks on whole numbers, labels
+// without decimals or exponents. A single value gets a margin of its own.
+void fitIntegerAxis(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Series *> &series);
 
 // A line drawn in pieces where its points have gaps: the first piece is the
 // series named in the legend, the others share its pen and axes.

@@ -3,18 +3,14 @@
 // wind speed, temperature, humidity), so that an operator's edits survive
 // between runs: file base + ".SPoints", four blocks of a count line and then
 // "height<TAB>value" lines, CP1251 text with CRLF line ends.
+#include "engine/point_series.h"
+
 #include <string>
 #include <vector>
 
 namespace zuf {
 
 class SignificantPoints;
-
-// One selection: heights (m) and values, parallel.
-struct PointSeries {
-  std::vector<float> heights;
-  std::vector<float> values;
-};
 
 class SPointsArchiver {
 public:

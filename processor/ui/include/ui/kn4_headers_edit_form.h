@@ -29,6 +29,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   QPlainTextEdit *edits_[4];

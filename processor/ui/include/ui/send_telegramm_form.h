@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
   QPushButton *printButton() const { return print_; }
   QPushButton *writeButton() const { return write_; }
   QLabel *sendingLabel() const { return sendingLabel_; }
+  // What became of the last sending, printing or writing in this step.
+  QLabel *statusLabel() const { return status_; }
 
 public slots:
   void sendToTeletype();
@@ -75,6 +78,7 @@ private:
   void teletypeDone(TeletypeSendResult result);
   void storeSettings();
   void error(const std::string &message);
+  void showOutcome(const QString &text);
 
   platform::Prompt &prompt_;
   LinesSource lines_;
@@ -85,6 +89,9 @@ private:
   bool sent_ = false;
   bool sending_ = false;
   std::shared_ptr<SendRun> run_; // the send in the background, shared with its thread
+  std::vector<std::string> sendingLines_;
+  // The telegram last accepted by the teletype server: sending it again asks first.
+  std::optional<std::vector<std::string>> teletypeSent_;
 
   QRadioButton *teletypeRadio_;
   QRadioButton *printerRadio_;
@@ -98,6 +105,7 @@ private:
   QPushButton *print_;
   QPushButton *write_;
   QLabel *sendingLabel_;
+  QLabel *status_;
 };
 
 } // namespace zuf

@@ -74,7 +74,6 @@ private:
 
   SignificantPoints &set(int profile);
   bool storedPoints(float &top) const;
-  bool storedReachesAbove100(float top) const;
   void load();
   void rebuildPointLists();
   void showTab();

@@ -72,6 +72,9 @@ public:
 // Grid lines at every multiple of the mark spacing, the two axes (value 0 and
 // height 0) and value labels beside the marks (none at 0). The spacing is
 // either fixed or chosen for a number of marks across the visible range.
+// Labels stay whole inside the client area: value labels are centred under
+// their lines and pushed inwards at the edges, height labels sit above their
+// lines (below at the top edge); one that would cover its neighbour is left out.
 class XYGraphGrid : public XYGraphBase {
 public:
   void setSpacing(double x, double y);
@@ -88,7 +91,9 @@ public:
 
   QPen gridPen{Qt::gray, 1};
   QPen axesPen{Qt::black, 3};
-  QFont font{"Arial", 7};
+  // Labels in the application's normal font, dark over the grey grid.
+  QFont font;
+  QColor labelColor{Qt::black};
   void draw(QPainter &painter, const XYMapping &mapping) const override;
 
 private:

@@ -87,8 +87,4 @@ private:
 // and an abandon, the questions after every tick of a flight.
 FlightRecorder::Hooks handOffHooks(TelegramHandOff &handOff, std::function<void()> zoneBox = {});
 
-// Copies a file through a temporary name beside the target, so that a reader
-// never sees a half-written copy. False when the copy failed.
-bool copyFileWhole(const std::string &from, const std::string &to);
-
 } // namespace station

@@ -41,8 +41,6 @@ std::string fieldText(float value);
 // A field's text as a number: blanks around it are allowed, nothing else; a
 // value that is not finite is refused like text.
 bool parseField(std::string_view text, float &value);
-// Characters (not bytes) of a UTF-8 text.
-std::size_t characterCount(std::string_view utf8);
 
 // The calibration the configuration holds.
 Calibration calibrationOf(const station::StationConfig &config);
