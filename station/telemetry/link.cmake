@@ -3,8 +3,9 @@
 add_library(aero_serial_link STATIC
   ${CMAKE_CURRENT_LIST_DIR}/src/serial_port.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/link_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/link_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/serial_link.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/link_queue.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/serial_link_queue.cpp)
 target_include_directories(aero_serial_link PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 target_link_libraries(aero_serial_link PUBLIC Threads::Threads PRIVATE aero_warnings)
 

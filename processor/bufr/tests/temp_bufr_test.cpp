@@ -9,6 +9,7 @@
 #include "engine/flight_reader.h"
 #include "engine/standard_pressures.h"
 #include "telegrams/kn4_telegramm_creator.h"
+#include "telegrams/memory_data_out_server.h"
 #include "telegrams/tae3_telegramm_creator.h"
 
 #include "platform/process.h"

@@ -1,4 +1,5 @@
 #include "ui/telegramm_edit_form.h"
+#include "telegrams/memory_data_out_server.h"
 
 #include "telegrams/wrap.h"
 #include "ui/os_exception.h"

@@ -108,6 +108,8 @@ TEST(PanelsOnSimulator, ManualTuningMovesReceiverAndTransmitterAndZoneButtonsSwi
   }));
   EXPECT_TRUE(panel->button(kFarZone)->isChecked());
   EXPECT_FALSE(panel->button(kFarZone)->isEnabled());
+  // The near-zone button comes back once the link has confirmed the far zone.
+  ASSERT_TRUE(pumpUntil([&] { return panel->button(kNearZone)->isEnabled(); }));
   panel->button(kNearZone)->click();
   EXPECT_TRUE(pumpUntil([&] { return station.objects.state.NearZone == 1; }));
   EXPECT_TRUE(pumpUntil([&] {
