@@ -1,6 +1,9 @@
 // ZufProcessor. "BASE KIND" makes a telegram in the step dialog, "KN4Heads"
 // edits the KN-4 header texts; "--batch BASE KIND [--archive]" makes a
-// telegram without a window and prints it ("BUFR": the sounding's BUFR report).
+// telegram without a window and prints it ("BUFR": the sounding's BUFR
+// report); "--accept-all BASE KIND" is the station's "BASE KIND" run as an
+// operator accepting every step would do it: made, archived next to the
+// flight, printed, and no window left waiting.
 #include "app/bufr_batch.h"
 #include "app/processor_command_line.h"
 #include "app/processor_entry.h"
@@ -28,5 +31,17 @@ int main(int argc, char **argv) {
     zuf::registerArchives(kinds);
     return zuf::runBatch(*request, kinds, zuf::loadKn4Headers(), std::cout, std::cerr);
   }
-  return zuf::runProcessorWindows(argc, argv, zuf::splitProcessorCommandLine(words));
+  const zuf::ProcessorCommandLine line = zuf::splitProcessorCommandLine(words);
+  if (line.has("--accept-all")) {
+    if (line.words.size() != 2) {
+      std::cerr << "usage: " << program << " --accept-all БАЗА ВИД\n";
+      return zuf::kBatchUsage;
+    }
+    auto kinds = zuf::standardTelegramKinds();
+    zuf::registerPlainCreators(kinds);
+    zuf::registerArchives(kinds);
+    const zuf::BatchRequest request{line.words[0], line.words[1], true};
+    return zuf::runBatch(request, kinds, zuf::loadKn4Headers(), std::cout, std::cerr);
+  }
+  return zuf::runProcessorWindows(argc, argv, line);
 }

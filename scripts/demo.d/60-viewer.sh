@@ -5,12 +5,12 @@ set -euo pipefail
 : "${BIN:?}" "${DEMO:?}"
 
 flight=""
-if [ -d "$DEMO/archive" ]; then
+if [ -d "$DEMO/archive-training" ] || [ -d "$DEMO/archive" ]; then
   # The processor's table shows every tab; the station's records alone show
   # telemetry, coordinates, trajectory and ascent rate.
-  flight=$(find "$DEMO/archive" -type f -iname '*.tae3' | sort | tail -n 1)
+  flight=$(find "$DEMO/archive-training" "$DEMO/archive" -type f -iname '*.tae3' 2>/dev/null | sort | tail -n 1 || true)
   if [ -z "$flight" ]; then
-    flight=$(find "$DEMO/archive" -type f -iname '*.crd' | sort | tail -n 1)
+    flight=$(find "$DEMO/archive-training" "$DEMO/archive" -type f -iname '*.crd' 2>/dev/null | sort | tail -n 1 || true)
   fi
 fi
 if [ -z "$flight" ]; then

@@ -2,6 +2,7 @@
 // pushing 128-byte frames computed from the flight model.
 #include "options.h"
 #include "server.h"
+#include "simsupport/parent_watch.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -47,6 +48,10 @@ int main(int argc, char **argv) {
   ::sigaction(SIGTERM, &sa, nullptr);
   ::sigaction(SIGINT, &sa, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+  if (options.parent && !simsupport::exitWithParent(*options.parent)) {
+    std::cerr << "radar-server-sim: the parent process has gone\n";
+    return 1;
+  }
 
   const int rc = serversim::serve(options, g_stop, g_wake[0], error);
   if (rc != 0) {

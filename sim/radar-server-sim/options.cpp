@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "simsupport/parent_watch.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -23,7 +25,8 @@ const char *const kServerSimUsage =
     "  --short-messages P  send a message with a field missing with probability P\n"
     "  --garbage P         send a frame of random bytes with probability P\n"
     "  --seed N            seed of the fault generator (default 1)\n"
-    "  --trace FILE        write every frame sent to FILE\n";
+    "  --trace FILE        write every frame sent to FILE\n"
+    "  --exit-with-parent PID  end (as on SIGTERM) when process PID, our parent, goes\n";
 
 namespace {
 
@@ -129,6 +132,12 @@ bool parseServerSimOptions(const std::vector<std::string> &args, ServerSimOption
         return bad("seed");
       }
       o.seed = static_cast<uint64_t>(n);
+    } else if (a == "--exit-with-parent") {
+      pid_t pid = 0;
+      if (!simsupport::parseParentPid(v, pid)) {
+        return bad("parent process id");
+      }
+      o.parent = pid;
     } else if (a == "--trace") {
       o.tracePath = v;
     } else {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace serversim {
@@ -24,6 +25,7 @@ struct ServerSimOptions {
   double garbage = 0.0;
   uint64_t seed = 1;
   std::string tracePath;
+  std::optional<pid_t> parent; // end when this process, our parent, goes
 };
 
 extern const char *const kServerSimUsage;

@@ -19,11 +19,14 @@
 #include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
+#include "telemetry/serial_port.h"
+#include "transr_graph_wnd.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 
 namespace station {
@@ -52,6 +55,10 @@ int COrlendApp::initInstance() {
   protocol_ = std::make_unique<OperatorProtocol>(*log_);
   config_ = std::make_unique<StationConfig>(kStationKeyPath, *log_);
   sondes_ = std::make_unique<CRuzSondes>("sondes.ini", *log_);
+  if (options_.training && !startTraining()) {
+    exitInstance();
+    return 1;
+  }
   events_ = std::make_unique<AcquisitionEvents>();
   loop_ = std::make_unique<telemetry::AcquisitionLoop>(*link_, *state_, *events_);
   if (options_.unattended) {
@@ -60,9 +67,17 @@ int COrlendApp::initInstance() {
     wizardScript_ = std::make_unique<WizardScript>();
     wizardScript_->reportUnanswered = true;
   }
-  services_ = std::make_unique<StationServices>(StationServices{*config_, *log_, *sondes_, *link_, *state_,
-                                                                *loop_, *protocol_, prompt_, systemClock(),
-                                                                wizardScript_.get()});
+  if (training_) {
+    // Ticks, calendar time and timer periods run as fast as the simulators.
+    clock_ = std::make_unique<ScaledStationClock>(options_.training->speed);
+  }
+  const StationClock &clock = clock_ ? *clock_ : systemClock();
+  state_->setTickSource([&clock] { return clock.tickCount(); });
+  services_ = std::make_unique<StationServices>(StationServices{
+      *config_, *log_, *sondes_, *link_, *state_, *loop_, *protocol_, prompt_, clock, wizardScript_.get()});
+  if (training_) {
+    services_->radarServerPort = training_->serverPort();
+  }
   if (!config_->CmdProcessorName.empty()) {
     // The scratch directory's files are removed directly, never through a shell.
     std::string error;
@@ -88,6 +103,10 @@ int COrlendApp::initInstance() {
   const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 800, 600);
   frame_ = std::make_unique<CMainFrame>(*images_, screenRect.height(), *services_, events_.get());
   frame_->centreOn(screenRect);
+  if (training_) {
+    // Nobody may take a training run's data for a real sounding.
+    frame_->setWindowTitle(QString::fromUtf8("Учебный режим - ") + frame_->windowTitle());
+  }
   if (CComplexWnd *panel = frame_->complexWnd()) {
     recording_ = std::make_unique<StationFlightRecording>(*services_, frame_.get(), options_.unattended);
     if (RadarServerLink *link = panel->radarServerLink()) {
@@ -96,6 +115,14 @@ int COrlendApp::initInstance() {
       // A panel whose server never answered goes, and its link with it.
       QObject::connect(panel, &CComplexWnd::creationFailed, qApp,
                        [this] { recording_->recorder().setServerAges(nullptr); });
+    }
+    if (training_) {
+      // The operator lets the simulated balloon go with "Пуск" or "Автопуск".
+      recording_->setReleaseHook([this] {
+        if (training_) {
+          training_->release();
+        }
+      });
     }
     panel->setFlightRecording(recording_.get());
     if (CParameterWnd *screen = frame_->parameterWnd()) {
@@ -117,14 +144,73 @@ int COrlendApp::initInstance() {
   return -1;
 }
 
-void COrlendApp::requestExit() {
+bool COrlendApp::startTraining() {
+  const TrainingOptions &o = *options_.training;
+  // The run's settings change in memory only; the registry stays as it is.
+  config_->keepInMemory();
+  int baud = 9600;
+  const std::string &line = config_->LineComm;
+  if (const auto colon = line.find(':'); colon != std::string::npos) {
+    if (const auto settings = telemetry::parseModeString(std::string_view(line).substr(colon + 1));
+        settings && settings->baud) {
+      baud = *settings->baud;
+    }
+  }
+  // The simulated radar stands at the station's height.
+  TrainingOptions simulated = o;
+  simulated.stationHeight = std::max(0, config_->StationAltitude);
+  training_ = std::make_unique<TrainingSimulators>();
+  std::string error;
+  const std::filesystem::path bin = programDir();
+  if (!training_->start(bin, simulated, baud, error)) {
+    log_->writef("*Training mode not started: %s", error.c_str());
+    platform::PromptRequest r;
+    r.caption = "orlend";
+    r.text = "Учебный режим: имитатор комплекса не запущен (" + error + ")";
+    r.icon = platform::PromptIcon::Error;
+    prompt_.ask(r);
+    training_.reset();
+    return false;
+  }
+  // The shifts calibrate the real range finder and antenna; the simulated
+  // ones have none. The antenna is aimed where the simulated balloon waits.
+  config_->DistanceShift = 0;
+  config_->AzimuthShift = config_->ElevationShift = 0;
+  config_->AzimuthShift2 = config_->ElevationShift2 = 0;
+  if (const auto pad = training_->launchPoint()) {
+    config_->Point1Azimuth = static_cast<float>(pad->azimuthDeg);
+    config_->Point1Elevation = static_cast<float>(pad->elevationDeg);
+  }
+  config_->LineComm = training_->dataLine();
+  config_->LineSel = training_->selectorLine();
+  // Flights, protocol and the processor's products of a training run stay
+  // apart from the real ones: its archive and scratch directory sit beside them.
+  config_->ArchiveFileDir = trainingArchiveDir(config_->ArchiveFileDir).string();
+  config_->TempFileDir = trainingArchiveDir(config_->TempFileDir).string();
+  for (const std::string &dir : {config_->ArchiveFileDir, config_->TempFileDir}) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+  }
+  // A kind served by a radar server gets the simulated one, on a port of its own.
+  for (int i = 0; i < sondes_->count(); ++i) {
+    const SondeTypeEntry e = sondes_->entryOrFresh(i);
+    if (!e.TlmProcessorName.empty()) {
+      sondes_->setServerCommand(i, training_->serverCommand(bin, o, e.Type));
+    }
+  }
+  log_->writef("Training mode: flight %s, speed %g, lines %s, archive \"%s\"", o.flight.c_str(), o.speed,
+               config_->LineSel.c_str(), config_->ArchiveFileDir.c_str());
+  return true;
+}
+
+void COrlendApp::requestExit(int code) {
   if (frame_) {
     frame_->allowClose();
     frame_->close();
     frame_.reset();
   }
   recording_.reset();
-  QCoreApplication::quit();
+  QCoreApplication::exit(code);
 }
 
 void COrlendApp::exitInstance() {
@@ -147,6 +233,10 @@ void COrlendApp::exitInstance() {
   }
   link_.reset();
   images_.reset();
+  if (training_) {
+    training_->stop();
+    training_.reset();
+  }
   if (log_) {
     log_->close();
     log_.reset();

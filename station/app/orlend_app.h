@@ -5,6 +5,9 @@
 #include <string>
 
 #include "platform/prompt.h"
+#include "station/training_run.h"
+
+#include <optional>
 
 namespace telemetry {
 class SerialLink;
@@ -23,12 +26,17 @@ class OperatorProtocol;
 class AcquisitionEvents;
 class WizardScript;
 class StationFlightRecording;
+class StationClock;
 struct StationServices;
 
 struct RunOptions {
   bool unattended = false;
   std::string screenshot; // PNG of the main window once shown
   double quitAfter = -1;  // seconds until the orderly exit; negative: never
+  // Training mode: the station's own simulators, configuration in memory
+  // only, a separate archive.
+  std::optional<TrainingOptions> training;
+  std::string operatorScript; // the scripted operator's file
 };
 
 class COrlendApp {
@@ -54,13 +62,19 @@ public:
   StationServices &services() { return *services_; }
   StationFlightRecording *flightRecording() { return recording_.get(); }
 
-  // The orderly exit: closes the frame and leaves the event loop.
-  void requestExit();
+  // The orderly exit: closes the frame and leaves the event loop with code.
+  void requestExit(int code = 0);
+  // The training run's simulators; null outside training mode.
+  TrainingSimulators *training() { return training_.get(); }
 
 private:
+  // Starts the simulators and points this run's configuration at them.
+  bool startTraining();
   RunOptions options_;
   platform::Prompt &prompt_;
   std::unique_ptr<WorkLog> log_;
+  std::unique_ptr<TrainingSimulators> training_;
+  std::unique_ptr<StationClock> clock_; // training mode's; the system's otherwise
   std::unique_ptr<telemetry::SerialLink> link_;
   std::unique_ptr<telemetry::MeasurementState> state_;
   std::unique_ptr<OperatorProtocol> protocol_;

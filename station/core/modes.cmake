@@ -11,6 +11,6 @@ target_link_libraries(aero_station_modes PUBLIC aero_wizards aero_acquisition ae
                       aero_platform PRIVATE aero_warnings)
 
 aero_add_test(NAME station_modes_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/station_modes_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/station_modes_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/station_clock_test.cpp
   LIBS aero_station_modes aero_test_support
   LABELS unit threaded)

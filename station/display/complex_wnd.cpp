@@ -6,6 +6,7 @@
 #include "settings_sheet.h"
 #include "station/operator_protocol.h"
 #include "station/radar_server_link.h"
+#include "station/station_clock.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
 #include "station_images.h"
@@ -41,7 +42,7 @@ CComplexWnd::CComplexWnd(StationServices &services, const StationImages &images,
   panelChanged();
 
   connect(&recordingTimer_, &QTimer::timeout, this, [this] { modes_->recordTick(); });
-  warmUpTimer_.setInterval(1000);
+  warmUpTimer_.setInterval(s_.clock.timerMs(1000));
   connect(&warmUpTimer_, &QTimer::timeout, this, [this] { modes_->warmUpTick(); });
   if (events) {
     // Emitted on the loop's thread, delivered here on the panel's.
@@ -70,7 +71,8 @@ void CComplexWnd::finishCreate() {
   s_.protocol.create(std::filesystem::path(s_.config.ArchiveFileDir) / "Protocol.txt",
                      s_.config.StationLocation, s_.config.StationIndex);
   // A zero period would make the timer spin.
-  recordingTimer_.start(static_cast<int>(std::clamp<uint32_t>(s_.config.ProtocolDelay, 10, 0x7FFFFFFF)));
+  recordingTimer_.start(
+      s_.clock.timerMs(static_cast<int>(std::clamp<uint32_t>(s_.config.ProtocolDelay, 10, 0x7FFFFFFF))));
   created_ = true;
   show();
 }
@@ -80,8 +82,12 @@ namespace {
 // The station talks to its radar server on port 5050. Tests that run
 // servers side by side move it with AERO_RADAR_SERVER_PORT; it is not a
 // station setting.
-RadarServerOptions radarServerOptions() {
+RadarServerOptions radarServerOptions(uint16_t runPort) {
   RadarServerOptions o;
+  if (runPort != 0) {
+    o.port = runPort;
+    return o;
+  }
   if (const char *text = std::getenv("AERO_RADAR_SERVER_PORT")) {
     unsigned port = 0;
     const auto [end, ec] = std::from_chars(text, text + std::strlen(text), port);
@@ -95,8 +101,8 @@ RadarServerOptions radarServerOptions() {
 } // namespace
 
 bool CComplexWnd::startRadarServerLink() {
-  radarLink_ =
-      std::make_unique<RadarServerLink>(s_.config, s_.sondes, s_.state, s_.log, radarServerOptions());
+  radarLink_ = std::make_unique<RadarServerLink>(s_.config, s_.sondes, s_.state, s_.log,
+                                                 radarServerOptions(s_.radarServerPort));
   // The link's thread only asks; the work is done here, on the panel's thread.
   radarLink_->setNotifier([this] {
     QMetaObject::invokeMethod(
@@ -210,6 +216,11 @@ void CComplexWnd::buildControls() {
     auto *l = new QCheckBox("Блк.", this);
     // Text to the left of the box.
     l->setLayoutDirection(Qt::RightToLeft);
+    // Every box reads "Блк."; its name tells which button it locks (for
+    // screen readers and the scripted operator).
+    if (const auto b = p.buttons.find(id - kLockPower + kButtonPower); b != p.buttons.end()) {
+      l->setAccessibleName(QString::fromStdString("Блк. " + b->second.text));
+    }
     const int lockId = id;
     connect(l, &QCheckBox::clicked, this,
             [this, lockId](bool checked) { modes_->lockClicked(lockId, checked); });

@@ -23,7 +23,7 @@ CMainFrame::CMainFrame(const StationImages &images, int screenHeight, StationSer
   const StationClock *clock = &services.clock;
   parameter_ = new CParameterWnd(images,
                                  DisplayContext{services.state, services.link, services.config, services.log,
-                                                [clock] { return clock->now(); }},
+                                                [clock] { return clock->now(); }, clock->timerMs(1000)},
                                  this);
   parameter_->setGeometry(p.x, p.y, p.width, p.height);
   if (events) {

@@ -4,11 +4,13 @@
 #include "flight1_dlg.h"
 #include "parameter_wnd.h"
 #include "qt_question_box.h"
+#include "station/station_clock.h"
 #include "station/station_services.h"
 #include "station_flight_recording.h"
 #include "telegr_graph_wnd.h"
 #include "transr_graph_wnd.h"
 
+#include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -21,7 +23,8 @@ StationFlightRecording::StationFlightRecording(StationServices &services, QWidge
                      : std::make_unique<QtQuestionBox>(parent)),
       recorder_(services.config, services.sondes, services.state, services.log, services.protocol,
                 FlightClock::of(services.clock)),
-      handOff_(services.config, services.state, *questions_) {
+      handOff_(services.config, services.state, *questions_),
+      detectionPeriodMs_(services.clock.timerMs(LaunchDetector::kPeriodMs)) {
   recorder_.setHooks(handOffHooks(handOff_));
 }
 
@@ -47,6 +50,14 @@ void StationFlightRecording::attachScreen(CParameterWnd &screen) {
 bool StationFlightRecording::startFlight() {
   CFlight1Dlg dlg(s_.config, s_.state, recorder_, parent_, FlightClock::of(s_.clock));
   dlg.setDetectionPeriod(detectionPeriodMs_);
+  if (releaseHook_) {
+    QObject::connect(dlg.autoLaunchBox(), &QCheckBox::toggled, &dlg, [this](bool on) {
+      if (on) {
+        releaseHook_();
+      }
+    });
+    QObject::connect(dlg.launchButton(), &QPushButton::clicked, &dlg, [this] { releaseHook_(); });
+  }
   if (dlg.run(s_.wizardScript) != QDialog::Accepted) {
     return false;
   }

@@ -38,6 +38,9 @@ public:
   void attachScreen(CParameterWnd &screen);
   // The period of the start dialog's detection timer (2 s on a station).
   void setDetectionPeriod(int ms) { detectionPeriodMs_ = ms; }
+  // Called when the operator lets the balloon go in the start dialog ("Пуск",
+  // or "Автопуск" ticked): training mode releases its simulated balloon.
+  void setReleaseHook(std::function<void()> hook) { releaseHook_ = std::move(hook); }
 
 private:
   StationServices &s_;
@@ -46,6 +49,7 @@ private:
   FlightRecorder recorder_;
   TelegramHandOff handOff_;
   int detectionPeriodMs_ = LaunchDetector::kPeriodMs;
+  std::function<void()> releaseHook_;
 };
 
 } // namespace station

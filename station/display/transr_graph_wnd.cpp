@@ -133,7 +133,7 @@ CTransrGraphWnd::CTransrGraphWnd(const DisplayContext &context, QWidget *parent)
 
   tip_ = new CTextTip(this);
   zoneTimer_ = new QTimer(this);
-  zoneTimer_->setInterval(1000);
+  zoneTimer_->setInterval(context_.secondMs);
   connect(zoneTimer_, &QTimer::timeout, this, &CTransrGraphWnd::syncZone);
   zoneTimer_->start();
   syncZone();

@@ -103,6 +103,45 @@ TEST(ProcessorProgram, CommandLineErrorsAndTheirExitCodes) {
   EXPECT_TRUE(std::filesystem::exists(dir / "zufLog.log"));
 }
 
+// The station's headless hand-off: started like the windows with only a base
+// and a kind, it archives what an operator accepting every step would and
+// ends without any display.
+TEST(ProcessorProgram, AcceptAllStandInArchivesAndEndsWithoutADisplay) {
+  TempDir dir;
+  const std::string sim = "'" AERO_BIN_DIR "/flight-sim' --out '" + dir.path().string() +
+                          "' --base f --launch '2026-01-15 00:00' --atmosphere midlatitude >/dev/null";
+  ASSERT_EQ(std::system(sim.c_str()), 0);
+  const std::string base = (dir / "f").string();
+  struct Case {
+    std::string kind, archive;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"KN4TelegrammAB", ".KN4", 0},
+      {"PreGroundLayer", ".GLAYER", 0},
+      {"NoSuchTelegramm", "", 255},
+  };
+  for (const Case &c : cases) {
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY -u "
+                                "QT_QPA_PLATFORM WINREG_DIR='" +
+                                (dir / "winreg").string() + "' '" AERO_BIN_DIR "/ZufProcessorAcceptAll' '" +
+                                base + "' " + c.kind + " >out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.kind;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.kind << "\n" << readBytes(dir / "out.txt");
+    if (!c.archive.empty()) {
+      EXPECT_GT(std::filesystem::file_size(base + c.archive), 0u) << c.kind;
+    }
+  }
+  // The KN-4 it printed is the one it stored.
+  ASSERT_EQ(std::system(("cd '" + dir.path().string() + "' && '" AERO_BIN_DIR "/ZufProcessorAcceptAll' '" +
+                         base + "' KN4TelegrammAB >kn4.txt 2>/dev/null")
+                            .c_str()),
+            0);
+  EXPECT_NE(readBytes(dir / "kn4.txt").find("TTAA"), std::string::npos) << readBytes(dir / "kn4.txt");
+}
+
 // An operator who reads the error box for longer than the start-up picture
 // stays: the picture has freed itself meanwhile, and the program ends cleanly.
 struct SlowOperator : platform::Prompt {

@@ -1,5 +1,6 @@
 // radar-complex-sim: the six radar modules and the line selector behind two
 // pseudo-terminals, for the station's serial link.
+#include "simsupport/parent_watch.h"
 #include "simulator.h"
 
 #include <algorithm>
@@ -57,6 +58,10 @@ const char *kUsage = "usage: radar-complex-sim --link DIR [options]\n"
                      "  --station-height M  height of the radar above sea level (default 0)\n"
                      "  --sonde R,AZ,EL     without --flight: the sonde stands at R km, AZ and EL degrees\n"
                      "  --antenna AZ,EL     the antenna's angle codes at start (default 0,0)\n"
+                     "  --burst-height M    height of the balloon's burst above sea level\n"
+                     "                      (with --flight, DIR/launch-point holds the balloon's\n"
+                     "                      azimuth and elevation in degrees and range in km before\n"
+                     "                      the release)\n"
                      "  --truth FILE        write where the sonde really is, every 20 ms, to FILE\n";
 
 bool probability(const std::string &text, double &out) {
@@ -115,6 +120,8 @@ int main(int argc, char **argv) {
   radarsim::SimConfig config;
   std::optional<flightmodel::AtmosphereKind> flight;
   double speed = 1.0, launchAfter = 0.0, stationHeight = 0.0;
+  std::optional<double> burstHeight;
+  std::optional<pid_t> parent;
   std::optional<radarsim::SondeView> standing;
   std::vector<std::string> args(argv + 1, argv + argc);
   auto fail = [](const std::string &why) {
@@ -124,7 +131,7 @@ int main(int argc, char **argv) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string &a = args[i];
     if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << simsupport::kExitWithParentUsage;
       return 0;
     }
     if (i + 1 >= args.size()) {
@@ -184,6 +191,18 @@ int main(int argc, char **argv) {
       if (!positive(v, stationHeight) || stationHeight > 5000) {
         return fail("bad station height " + v);
       }
+    } else if (a == "--burst-height") {
+      double m = 0;
+      if (!positive(v, m) || m < 1000 || m > 50000) {
+        return fail("bad burst height " + v + " (1000 to 50000 m)");
+      }
+      burstHeight = m;
+    } else if (a == "--exit-with-parent") {
+      pid_t pid = 0;
+      if (!simsupport::parseParentPid(v, pid)) {
+        return fail("bad parent process id " + v);
+      }
+      parent = pid;
     } else if (a == "--sonde") {
       std::vector<double> x;
       if (!numbers(v, 3, x) || x[0] < 0 || x[0] > 500 || x[2] < -90 || x[2] > 90) {
@@ -230,17 +249,33 @@ int main(int argc, char **argv) {
   ::sigaction(SIGINT, &sa, nullptr);
   ::sigaction(SIGUSR1, &sa, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+  if (parent && !simsupport::exitWithParent(*parent)) {
+    std::cerr << "radar-complex-sim: the parent process has gone\n";
+    return 1;
+  }
 
   std::unique_ptr<radarsim::SondeSource> sonde;
   if (flight) {
     flightmodel::FlightSettings settings;
     settings.atmosphere = *flight;
     settings.stationHeight = stationHeight;
+    if (burstHeight) {
+      settings.burstHeight = *burstHeight;
+    }
     settings.burstHeight = std::max(settings.burstHeight, stationHeight + 1000.0);
     sonde = std::make_unique<radarsim::FlightSonde>(settings, speed, launchAfter);
   } else {
     sonde = standing ? std::make_unique<radarsim::LaunchPointSonde>(*standing)
                      : std::make_unique<radarsim::LaunchPointSonde>();
+  }
+  if (flight) {
+    // Where the balloon waits, for a station that aims at it by itself.
+    const radarsim::SondeView pad = sonde->at(0);
+    std::FILE *f = std::fopen((config.linkDir / "launch-point").c_str(), "w");
+    if (f) {
+      std::fprintf(f, "%.4f %.4f %.4f\n", pad.azimuthDeg, pad.elevationDeg, pad.rangeKm);
+      std::fclose(f);
+    }
   }
   radarsim::Simulator sim(config, *sonde);
   std::string error;

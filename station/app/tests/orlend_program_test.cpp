@@ -190,4 +190,64 @@ TEST(OrlendProgram, RadarServerRunsWhileTheStationDoes) {
   EXPECT_EQ(connectLocal(port), -1);
 }
 
+// Training mode with a kind served by the radar server: the simulated server
+// on a port of the run's own, the station's files of the real station left as
+// they were, and nothing left running afterwards.
+TEST(OrlendProgram, TrainingRunServesItsKindFromTheSimulatedServer) {
+  Station s;
+  ::setenv("WINREG_DIR", s.hive.path().c_str(), 1);
+  {
+    auto key = platform::registry::Key::open(platform::registry::Hive::LocalMachine, "SOFTWARE\\Zuvuv", true);
+    ASSERT_NE(key, nullptr);
+    key->setDword("AeroProcessorType", 2);
+    key->setDword("DebugStatus", 1);
+    key->setString("ArchiveFileDir", (s.dir / "archive").string());
+    key->setString("LineComm", "/dev/ttyS0:9600,n,8,1");
+  }
+  ::unsetenv("WINREG_DIR");
+  std::filesystem::create_directories(s.dir / "archive");
+  const std::string hive = readBytes(s.hive / "HKEY_LOCAL_MACHINE.reg");
+  writeBytes(s.dir / "sondes.ini",
+             platform::toTextFileForm("[Sonde1]\nName=\"АК2-02\"\nType=2\nFMCode=\"27\"\n"
+                                      "TlmProcessorName=\"radar-server-sim --kind 2\"\n"));
+
+  const pid_t pid = s.start({"--simulate", "--speed", "10", "--quit-after", "8"});
+  ASSERT_TRUE(s.waitForLog("Training mode: flight midlatitude, speed 10"));
+  ASSERT_TRUE(s.waitForLog("TLM T1"));
+  EXPECT_EQ(waitExit(pid), 0);
+  const auto m = s.logMessages();
+  const auto loaded = std::find_if(m.begin(), m.end(), [](const std::string &l) {
+    return l.starts_with("Server loaded: \"\"" AERO_BIN_DIR "/radar-server-sim\" --port ");
+  });
+  ASSERT_NE(loaded, m.end());
+  EXPECT_NE(loaded->find("--exit-with-parent " + std::to_string(pid)), std::string::npos) << *loaded;
+  EXPECT_NE(std::find(loaded, m.end(), "Socket connection established"), m.end());
+  EXPECT_EQ(readBytes(s.hive / "HKEY_LOCAL_MACHINE.reg"), hive);
+  EXPECT_TRUE(std::filesystem::is_empty(s.dir / "archive")) << "the real archive stays empty";
+  EXPECT_TRUE(std::filesystem::exists(s.dir / "archive-training"));
+}
+
+// The scripted operator: a script that cannot be read or done ends the run
+// with a non-zero code naming its line.
+TEST(OrlendProgram, OperatorScriptFailuresNameTheirLine) {
+  const struct {
+    std::string script, message;
+    int code;
+  } cases[] = {
+      {"# start\npress Контроль\nwhistle loudly\n", "line 3: unknown action \"whistle\"", 2},
+      {"pause 0.1 s\nanswer yes within 1 s\n", "operator script: failed at line 2: no question came", 1},
+  };
+  for (const auto &c : cases) {
+    Station s;
+    writeBytes(s.dir / "op.script", c.script);
+    const pid_t pid = s.start({"--operator-script", (s.dir / "op.script").string()});
+    EXPECT_EQ(waitExit(pid), c.code) << c.script;
+    const std::string err = readBytes(s.dir / "stderr.txt");
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+  Station s;
+  EXPECT_EQ(waitExit(s.start({"--speed", "10"})), 2) << "--speed without --simulate";
+  EXPECT_NE(readBytes(s.dir / "stderr.txt").find("need --simulate"), std::string::npos);
+}
+
 } // namespace

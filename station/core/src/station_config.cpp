@@ -180,8 +180,18 @@ void StationConfig::load(std::string_view keyPath) {
   }
 }
 
+bool StationConfig::keptInMemory(const std::string &name) {
+  if (inMemory_) {
+    log_.writef("Registry key %s kept in memory (training mode)", name.c_str());
+  }
+  return inMemory_;
+}
+
 void StationConfig::writeDword(std::string_view name, uint32_t value) {
   const std::string n(name);
+  if (keptInMemory(n)) {
+    return;
+  }
   if (key_ && key_->setDword(n, value)) {
     log_.writef("Registry key changed: %s = %#010x(%d)", n.c_str(), value, static_cast<int32_t>(value));
   } else {
@@ -191,6 +201,9 @@ void StationConfig::writeDword(std::string_view name, uint32_t value) {
 
 void StationConfig::writeFloat(std::string_view name, float value) {
   const std::string n(name);
+  if (keptInMemory(n)) {
+    return;
+  }
   if (key_ && key_->setDword(n, std::bit_cast<uint32_t>(value))) {
     log_.writef("Registry key changed: %s = %f", n.c_str(), static_cast<double>(value));
   } else {
@@ -200,6 +213,9 @@ void StationConfig::writeFloat(std::string_view name, float value) {
 
 void StationConfig::writeString(std::string_view name, std::string_view value) {
   const std::string n(name);
+  if (keptInMemory(n)) {
+    return;
+  }
   if (key_ && key_->setString(n, value)) {
     log_.writef("Registry key changed: %s = \"%s\"", n.c_str(), std::string(value).c_str());
   } else {

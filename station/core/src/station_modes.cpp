@@ -1,5 +1,7 @@
 #include "station/station_modes.h"
 
+#include <algorithm>
+
 #include "platform/prompt.h"
 #include "station/operator_protocol.h"
 #include "station/protocol_entries.h"
@@ -13,6 +15,8 @@
 #include "telemetry/measurement_state.h"
 #include "telemetry/pre_flight.h"
 #include "telemetry/serial_link.h"
+
+#include <algorithm>
 
 namespace station {
 namespace {
@@ -135,7 +139,11 @@ void StationModes::checkUp() {
   abandonFlight();
   view_.closeModeDialog();
   if (!s_.loop.running()) {
-    s_.loop.setSettings(telemetry::acquisitionSettings(s_.config));
+    telemetry::AcquisitionSettings settings = telemetry::acquisitionSettings(s_.config);
+    // The loop's phases are station time: a faster clock polls faster.
+    settings.LoopDelay = static_cast<uint32_t>(
+        s_.clock.timerMs(static_cast<int>(std::min<uint32_t>(settings.LoopDelay, 0x7FFFFFFF))));
+    s_.loop.setSettings(settings);
     s_.loop.start();
   }
   s_.link.resetStatistics();

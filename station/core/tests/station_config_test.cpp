@@ -146,4 +146,23 @@ TEST_F(StationConfigTest, WritesLogAndReadBackBitIdentical) {
   EXPECT_NE(std::find(m.begin(), m.end(), "=RecentParmR01: 29.700001"), m.end());
 }
 
+TEST_F(StationConfigTest, KeptInMemoryTheHiveStaysByteIdentical) {
+  makeKey()->setDword("ClockMode", 1);
+  const auto file = hive / "HKEY_LOCAL_MACHINE.reg";
+  const std::string before = readBytes(file);
+  station::StationConfig c(station::kStationKeyPath, f.log);
+  c.keepInMemory();
+  c.ClockMode = 0;
+  c.writeDword("ClockMode", 0);
+  c.writeFloat("RecentParmR01", 29.7f);
+  c.writeString("RecentSondeNumber", "777");
+  EXPECT_EQ(readBytes(file), before);
+  const auto m = f.messages();
+  EXPECT_EQ(std::vector<std::string>(m.end() - 3, m.end()),
+            (std::vector<std::string>{"Registry key ClockMode kept in memory (training mode)",
+                                      "Registry key RecentParmR01 kept in memory (training mode)",
+                                      "Registry key RecentSondeNumber kept in memory (training mode)"}));
+  EXPECT_EQ(c.ClockMode, 0u);
+}
+
 } // namespace

@@ -27,7 +27,7 @@ MeasurementState::MeasurementState() {
 }
 
 int MeasurementState::secondsSinceFlightStart() const {
-  return secondsSinceFlightStart(platform::tickCount());
+  return secondsSinceFlightStart(tickSource_ ? tickSource_() : platform::tickCount());
 }
 
 int MeasurementState::secondsSinceFlightStart(uint32_t nowTick) const {

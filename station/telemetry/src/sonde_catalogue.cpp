@@ -101,4 +101,12 @@ SondeTypeEntry CRuzSondes::entryOrFresh(int index) const {
   return e;
 }
 
+bool CRuzSondes::setServerCommand(int index, std::string command) {
+  if (index < 0 || index >= count()) {
+    return false;
+  }
+  entries_[static_cast<std::size_t>(index)].TlmProcessorName = std::move(command);
+  return true;
+}
+
 } // namespace station

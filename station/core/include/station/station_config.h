@@ -31,6 +31,10 @@ public:
   void writeString(std::string_view name, std::string_view value);
 
   bool keyOpen() const { return key_ != nullptr; }
+  // From now on the write-backs change nothing on disk (training mode: the
+  // run's values live in memory only); each still logs what it kept.
+  void keepInMemory() { inMemory_ = true; }
+  bool inMemory() const { return inMemory_; }
 
   uint32_t Language = 0;
   uint32_t DebugStatus = 0;
@@ -89,8 +93,11 @@ public:
 private:
   void load(std::string_view keyPath);
 
+  bool keptInMemory(const std::string &name);
+
   WorkLog &log_;
   std::unique_ptr<platform::registry::Key> key_;
+  bool inMemory_ = false;
 };
 
 // The one selector of user texts by language: 0 Russian, anything else English.

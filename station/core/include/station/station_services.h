@@ -1,6 +1,8 @@
 #pragma once
 // The run's shared objects as the control panel and its wizards reach them.
 // The application owns them; this only refers to them.
+#include <cstdint>
+
 namespace platform {
 class Prompt;
 }
@@ -31,6 +33,9 @@ struct StationServices {
   const StationClock &clock;
   // Drives the wizards instead of the operator (tests, unattended runs).
   WizardScript *wizardScript = nullptr;
+  // The radar server's local port when not the station's usual one
+  // (training mode's simulated server); 0 for the usual.
+  uint16_t radarServerPort = 0;
 };
 
 } // namespace station

@@ -29,6 +29,9 @@ public:
   // The entry, or a fresh one when the index is not valid: callers that do not
   // check the lookup never see stale data.
   SondeTypeEntry entryOrFresh(int index) const;
+  // Training mode points a kind's radar server at the simulator for this run
+  // only; the file is not touched. False when index is not valid.
+  bool setServerCommand(int index, std::string command);
 
 private:
   std::vector<SondeTypeEntry> entries_;

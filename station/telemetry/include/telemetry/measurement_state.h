@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -184,9 +185,16 @@ public:
   Guarded<GroundDeviation> OnGroundError;
   std::atomic<int> KN4ABPending{0};
 
-  // Whole seconds since the flight record opened, 0 while no flight runs.
+  // Whole seconds since the flight record opened, 0 while no flight runs,
+  // on the tick count of setTickSource (the system's by default).
   int secondsSinceFlightStart() const;
+  // The station's clock gives FlightStartTick; the raw file's seconds must
+  // come from the same clock. Set once, before the acquisition thread starts.
+  void setTickSource(std::function<uint32_t()> source) { tickSource_ = std::move(source); }
   int secondsSinceFlightStart(uint32_t nowTick) const;
+
+private:
+  std::function<uint32_t()> tickSource_;
 };
 
 // Height of the sonde above the radar in km from slant range (km) and
