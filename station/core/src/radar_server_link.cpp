@@ -105,6 +105,12 @@ void RadarServerLink::stop() {
     return;
   }
   terminateServer();
+  // A server that dropped its connection but did not end was replaced by a
+  // reload; it must not outlive the link.
+  for (const pid_t pid : replaced_) {
+    platform::terminateProcess(pid, 1000);
+  }
+  replaced_.clear();
   if (thread_.joinable()) {
     {
       std::lock_guard lock(mutex_);

@@ -3,9 +3,13 @@
 
 #include "platform/process.h"
 
+#include <arpa/inet.h>
 #include <cmath>
 #include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using State = station::RadarServerLink::State;
 using namespace std::chrono_literals;
@@ -170,6 +174,34 @@ TEST_F(RadarServerLinkTest, TerminatingTheServerBringsUpTheSelectedKind) {
   // With no server running, terminating does nothing.
   link->stop();
   link->terminateServer();
+}
+
+// A server that drops the connection but lives on: its reload cannot take
+// the port, the link reconnects to it, and stopping the link ends it too
+// instead of leaving it running after the station.
+TEST_F(RadarServerLinkTest, StopEndsAServerThatOutlivedItsReload) {
+  makeStation({{2, simCommand("--kind 2 --rate 10")}});
+  link->start();
+  ASSERT_TRUE(pump([&] { return link->state() == State::Connected; }));
+  const pid_t first = *link->serverPid();
+
+  // The simulator serves one station at a time: another client drops the link's connection.
+  const int other = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(other, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(other, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+  ASSERT_TRUE(pump([&] {
+    const auto lines = linkLog();
+    return lines.size() >= 5 && link->state() == State::Connected;
+  }));
+  ::close(other);
+  EXPECT_EQ(::kill(first, 0), 0) << "the first server still serves";
+
+  link->stop();
+  EXPECT_EQ(::kill(first, 0), -1) << "the first server outlived the link";
 }
 
 } // namespace
