@@ -1,8 +1,8 @@
 // The radiosonde catalogue reader must take any file.
 #include "platform/codepage.h"
 #include "platform/textfile.h"
-#include "station/sonde_catalogue.h"
 #include "station/work_log.h"
+#include "telemetry/sonde_catalogue.h"
 
 #include <cstdint>
 

@@ -8,7 +8,6 @@
 #include "station/archive_dirs.h"
 #include "station/operator_protocol.h"
 #include "station/radar_server_link.h"
-#include "station/sonde_catalogue.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
@@ -20,6 +19,7 @@
 #include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
 #include "telemetry/serial_port.h"
+#include "telemetry/sonde_catalogue.h"
 #include "transr_graph_wnd.h"
 
 #include <QApplication>

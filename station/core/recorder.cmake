@@ -19,7 +19,7 @@ aero_add_test(NAME flight_recorder_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/telegram_handoff_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/flight_sim_agreement_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/recorder_golden_test.cpp
-  LIBS aero_flight_recorder aero_flightmodel aero_test_support
+  LIBS aero_flight_recorder aero_flightmodel aero_station_test_support
   LABELS unit)
 if(AERO_WITH_TESTS)
   # Stands in for the processor: records the arguments it was started with.
@@ -42,7 +42,7 @@ endif()
 if(AERO_WITH_GUI)
   aero_add_test(NAME recording_station_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/recording_station_test.cpp
-    LIBS aero_flight_recorder aero_flightmodel aero_test_support
+    LIBS aero_flight_recorder aero_flightmodel aero_station_test_support
     LABELS slow integration
     TIMEOUT 900)
   if(TARGET recording_station_tests)

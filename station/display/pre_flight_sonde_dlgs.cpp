@@ -1,11 +1,11 @@
 // Flight preparation, steps 1 and 2: aiming the antenna and choosing the sonde.
 #include "platform/prompt.h"
 #include "pre_flight_dlgs.h"
-#include "station/sonde_catalogue.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
 #include "station/strformat.h"
 #include "telemetry/serial_link.h"
+#include "telemetry/sonde_catalogue.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,11 +2,11 @@
 
 #include "station/flight_record_format.h"
 #include "station/operator_protocol.h"
-#include "station/sonde_catalogue.h"
 #include "station/station_config.h"
 #include "station/strformat.h"
 #include "station/work_log.h"
 #include "telemetry/measurement_state.h"
+#include "telemetry/sonde_catalogue.h"
 
 namespace station {
 

@@ -2,9 +2,9 @@
 
 #include "platform/codepage.h"
 #include "platform/process.h"
-#include "station/sonde_catalogue.h"
 #include "station/station_config.h"
 #include "station/work_log.h"
+#include "telemetry/sonde_catalogue.h"
 
 #include <cerrno>
 #include <cstring>

@@ -5,7 +5,6 @@
 #include "platform/prompt.h"
 #include "station/operator_protocol.h"
 #include "station/protocol_entries.h"
-#include "station/sonde_catalogue.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
@@ -15,6 +14,7 @@
 #include "telemetry/measurement_state.h"
 #include "telemetry/pre_flight.h"
 #include "telemetry/serial_link.h"
+#include "telemetry/sonde_catalogue.h"
 
 #include <algorithm>
 

@@ -5,12 +5,12 @@
 #include "platform/prompt.h"
 #include "platform/registry.h"
 #include "station/operator_protocol.h"
-#include "station/sonde_catalogue.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
 #include "station/station_modes.h"
 #include "station/station_services.h"
 #include "telemetry/acquisition_loop.h"
+#include "telemetry/sonde_catalogue.h"
 
 #include <deque>
 #include <memory>

@@ -8,9 +8,9 @@
 #include "station/flight_recorder.h"
 #include "station/operator_protocol.h"
 #include "station/question_box.h"
-#include "station/sonde_catalogue.h"
 #include "station/station_config.h"
 #include "telemetry/measurement_state.h"
+#include "telemetry/sonde_catalogue.h"
 
 #include <deque>
 #include <memory>

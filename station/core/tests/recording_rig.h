@@ -2,11 +2,11 @@
 // A station directory for the recording-station program: its configuration
 // hive, archive and scratch directories, and radar-complex-sim flying a
 // sounding of the flight model, with the antenna pointed at the launch point.
-#include "../../telemetry/tests/radar_sim_process.h"
 #include "flightmodel/flightmodel.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/textfile.h"
+#include "testing/radar_sim_process.h"
 
 #include <bit>
 #include <cmath>

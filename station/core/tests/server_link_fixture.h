@@ -5,8 +5,8 @@
 #include "log_fixture.h"
 #include "platform/registry.h"
 #include "station/radar_server_link.h"
-#include "station/sonde_catalogue.h"
 #include "station/station_config.h"
+#include "telemetry/sonde_catalogue.h"
 #include "testing/tcp.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The extra control panel against radar-complex-sim, and the status window.
-#include "../../telemetry/tests/radar_sim_process.h"
 #include "dialog_test_support.h"
 #include "mode_dlg.h"
 #include "status_dlg.h"
 #include "telemetry/serial_link.h"
+#include "testing/radar_sim_process.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

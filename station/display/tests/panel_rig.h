@@ -3,7 +3,6 @@
 // directory of its own, a registry hive file, and (optionally)
 // radar-complex-sim on pseudo-terminals behind the configured lines.
 // Questions are answered by a ScriptedPrompt, wizards by a WizardScript.
-#include "../../telemetry/tests/radar_sim_process.h"
 #include "acquisition_events.h"
 #include "complex_wnd.h"
 #include "platform/c_locale.h"
@@ -11,7 +10,6 @@
 #include "platform/prompt.h"
 #include "platform/textfile.h"
 #include "station/operator_protocol.h"
-#include "station/sonde_catalogue.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
@@ -19,6 +17,8 @@
 #include "station/work_log.h"
 #include "station_images.h"
 #include "telemetry/acquisition_loop.h"
+#include "telemetry/sonde_catalogue.h"
+#include "testing/radar_sim_process.h"
 
 #include <QApplication>
 #include <QCheckBox>

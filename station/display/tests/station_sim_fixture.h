@@ -6,9 +6,9 @@
 #include "acquisition_events.h"
 #include "display_fixture.h"
 #include "parameter_wnd.h"
-#include "radar_sim_process.h"
 #include "station_images.h"
 #include "telemetry/acquisition_loop.h"
+#include "testing/radar_sim_process.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

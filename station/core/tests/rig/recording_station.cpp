@@ -21,11 +21,11 @@
 #include "station/launch_detector.h"
 #include "station/operator_protocol.h"
 #include "station/question_box.h"
-#include "station/sonde_catalogue.h"
 #include "station/station_config.h"
 #include "station/telegram_handoff.h"
 #include "station/work_log.h"
 #include "telemetry/acquisition_loop.h"
+#include "telemetry/sonde_catalogue.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "station/sonde_catalogue.h"
+#include "telemetry/sonde_catalogue.h"
 
 #include "platform/textfile.h"
 #include "platform/utf8.h"

@@ -1,7 +1,7 @@
 // The serial link against radar-complex-sim over real pseudo-terminals.
-#include "radar_sim_process.h"
 #include "telemetry/serial_link.h"
 #include "telemetry/telemetry_channel.h"
+#include "testing/radar_sim_process.h"
 
 #include <gtest/gtest.h>
 

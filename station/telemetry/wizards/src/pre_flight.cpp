@@ -1,8 +1,8 @@
 #include "telemetry/pre_flight.h"
 
-#include "station/sonde_catalogue.h"
 #include "station/station_config.h"
 #include "station/strformat.h"
+#include "telemetry/sonde_catalogue.h"
 
 #include <algorithm>
 #include <charconv>

@@ -62,8 +62,8 @@ TEST_F(LoopWithSim, RawFileMatchesTheGoldenLines) {
   const std::string bytes = readBytes(path);
   // The sonde stands still at the launch point, so every cycle writes the
   // same three lines: range, telemetry and receiver.
-  const std::string golden =
-      readBytes(std::string(AERO_SOURCE_DIR) + "/station/telemetry/tests/golden/acquisition_type1.cd");
+  const std::string golden = readBytes(std::string(AERO_SOURCE_DIR) +
+                                       "/station/telemetry/acquisition/tests/golden/acquisition_type1.cd");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(bytes.substr(0, golden.size()), golden);
 

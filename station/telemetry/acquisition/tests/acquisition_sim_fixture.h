@@ -2,8 +2,8 @@
 // The acquisition loop against radar-complex-sim: a link at 115200 baud, a
 // fresh measurement state, an archive directory and an observer that counts
 // what the loop tells it.
-#include "radar_sim_process.h"
 #include "telemetry/acquisition_loop.h"
+#include "testing/radar_sim_process.h"
 
 #include <condition_variable>
 #include <map>

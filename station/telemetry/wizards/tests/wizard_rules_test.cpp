@@ -1,9 +1,9 @@
 #include "../../core/tests/log_fixture.h"
-#include "station/sonde_catalogue.h"
 #include "station/station_config.h"
 #include "telemetry/check_up_test.h"
 #include "telemetry/pre_flight.h"
 #include "telemetry/serial_link.h"
+#include "telemetry/sonde_catalogue.h"
 #include "telemetry/wizard_runner.h"
 
 #include <gtest/gtest.h>

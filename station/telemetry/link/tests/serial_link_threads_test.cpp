@@ -1,7 +1,7 @@
 // The user-interface thread queues and reads statistics while the acquisition
 // thread polls and walks the queue; nothing is lost, nothing posted twice.
-#include "radar_sim_process.h"
 #include "telemetry/serial_link.h"
+#include "testing/radar_sim_process.h"
 
 #include <gtest/gtest.h>
 

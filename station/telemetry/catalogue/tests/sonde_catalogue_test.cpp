@@ -1,5 +1,5 @@
 #include "../../core/tests/log_fixture.h"
-#include "station/sonde_catalogue.h"
+#include "telemetry/sonde_catalogue.h"
 
 #include <gtest/gtest.h>
 
