@@ -1,17 +1,15 @@
 #include "station/training_run.h"
 
+#include "platform/loopback.h"
 #include "platform/process.h"
 #include <csignal>
 #include <cstdio>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -32,24 +30,6 @@ std::string number(double v) {
     }
   }
   return s;
-}
-
-uint16_t freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    return 0;
-  }
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  uint16_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0) {
-    port = ntohs(addr.sin_port);
-  }
-  ::close(fd);
-  return port;
 }
 
 // One word of a command line split by the Windows rules: quoted, with the
@@ -227,7 +207,7 @@ bool TrainingSimulators::start(const std::filesystem::path &binDir, const Traini
 std::string TrainingSimulators::serverCommand(const std::filesystem::path &binDir,
                                               const TrainingOptions &options, int kind) {
   if (serverPort_ == 0) {
-    serverPort_ = freePort();
+    serverPort_ = platform::freeLoopbackPort();
   }
   if (serverPort_ == 0) {
     return {};

@@ -3,11 +3,8 @@
 
 #include "platform/process.h"
 
-#include <arpa/inet.h>
 #include <cmath>
 #include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -186,13 +183,8 @@ TEST_F(RadarServerLinkTest, StopEndsAServerThatOutlivedItsReload) {
   const pid_t first = *link->serverPid();
 
   // The simulator serves one station at a time: another client drops the link's connection.
-  const int other = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int other = connectLocal(port);
   ASSERT_GE(other, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(other, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
   ASSERT_TRUE(pump([&] {
     const auto lines = linkLog();
     return lines.size() >= 5 && link->state() == State::Connected;

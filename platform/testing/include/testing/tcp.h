@@ -1,5 +1,7 @@
 #pragma once
 // Loopback TCP for tests of servers and their clients.
+#include "platform/loopback.h"
+
 #include <arpa/inet.h>
 #include <cstdint>
 #include <netinet/in.h>
@@ -8,18 +10,7 @@
 
 // A port on 127.0.0.1 that nobody listened on a moment ago.
 inline uint16_t freeLocalPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  uint16_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0) {
-    port = ntohs(addr.sin_port);
-  }
-  ::close(fd);
-  return port;
+  return platform::freeLoopbackPort();
 }
 
 // A connected socket to 127.0.0.1:port, or -1.
