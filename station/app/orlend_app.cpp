@@ -55,9 +55,13 @@ int COrlendApp::initInstance() {
   protocol_ = std::make_unique<OperatorProtocol>(*log_);
   config_ = std::make_unique<StationConfig>(kStationKeyPath, *log_);
   sondes_ = std::make_unique<CRuzSondes>("sondes.ini", *log_);
-  if (options_.training && !startTraining()) {
-    exitInstance();
-    return 1;
+  if (options_.training) {
+    // Ticks, calendar time and timer periods run as fast as the simulators.
+    clock_ = std::make_unique<ScaledStationClock>(options_.training->speed);
+    if (!startTraining()) {
+      exitInstance();
+      return 1;
+    }
   }
   events_ = std::make_unique<AcquisitionEvents>();
   loop_ = std::make_unique<telemetry::AcquisitionLoop>(*link_, *state_, *events_);
@@ -66,10 +70,6 @@ int COrlendApp::initInstance() {
     // (and said so on standard error) unless a script drives it.
     wizardScript_ = std::make_unique<WizardScript>();
     wizardScript_->reportUnanswered = true;
-  }
-  if (training_) {
-    // Ticks, calendar time and timer periods run as fast as the simulators.
-    clock_ = std::make_unique<ScaledStationClock>(options_.training->speed);
   }
   const StationClock &clock = clock_ ? *clock_ : systemClock();
   state_->setTickSource([&clock] { return clock.tickCount(); });
@@ -159,6 +159,10 @@ bool COrlendApp::startTraining() {
   // The simulated radar stands at the station's height.
   TrainingOptions simulated = o;
   simulated.stationHeight = std::max(0, config_->StationAltitude);
+  // The sun over the station heats the simulated sensor as the processor's
+  // radiation correction expects; the configuration counts longitude west.
+  simulated.site = TrainingSite{double(config_->StationLattitude), -double(config_->StationLongitude),
+                                clock_->now()};
   training_ = std::make_unique<TrainingSimulators>();
   std::string error;
   const std::filesystem::path bin = programDir();

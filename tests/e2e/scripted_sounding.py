@@ -236,6 +236,7 @@ def main():
     p.add_argument("--burst", type=float, default=21000)
     p.add_argument("--out", default=None)
     p.add_argument("--ceiling", type=float, default=900, help="wall seconds the sounding may take")
+    p.add_argument("--keep", action="store_true", help="keep the station directories after a pass")
     args = p.parse_args()
     args.bin, args.root = os.path.abspath(args.bin), os.path.abspath(args.root)
     top = tempfile.mkdtemp(prefix="e2e-sounding-")
@@ -245,7 +246,7 @@ def main():
         killed_station(args, top)
         sounding(args, top)
     finally:
-        if FAILURES:
+        if FAILURES or args.keep:
             print("kept", top)
         else:
             shutil.rmtree(top, ignore_errors=True)

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
@@ -58,6 +59,10 @@ const char *kUsage = "usage: radar-complex-sim --link DIR [options]\n"
                      "  --station-height M  height of the radar above sea level (default 0)\n"
                      "  --sonde R,AZ,EL     without --flight: the sonde stands at R km, AZ and EL degrees\n"
                      "  --antenna AZ,EL     the antenna's angle codes at start (default 0,0)\n"
+                     "  --site LAT,LON      with --flight: the launch site, degrees north and east; the\n"
+                     "                      sun there heats the temperature sensor by day\n"
+                     "  --calendar UTC      with --site: the simulated time at the start, seconds since\n"
+                     "                      1970 (default: now); it runs --speed times faster\n"
                      "  --burst-height M    height of the balloon's burst above sea level\n"
                      "                      (with --flight, DIR/launch-point holds the balloon's\n"
                      "                      azimuth and elevation in degrees and range in km before\n"
@@ -123,6 +128,8 @@ int main(int argc, char **argv) {
   std::optional<double> burstHeight;
   std::optional<pid_t> parent;
   std::optional<radarsim::SondeView> standing;
+  std::optional<radarsim::SunSite> site;
+  std::optional<double> calendar;
   std::vector<std::string> args(argv + 1, argv + argc);
   auto fail = [](const std::string &why) {
     std::cerr << "radar-complex-sim: " << why << "\n" << kUsage;
@@ -197,6 +204,18 @@ int main(int argc, char **argv) {
         return fail("bad burst height " + v + " (1000 to 50000 m)");
       }
       burstHeight = m;
+    } else if (a == "--site") {
+      std::vector<double> x;
+      if (!numbers(v, 2, x) || std::abs(x[0]) > 90 || std::abs(x[1]) > 180) {
+        return fail("--site needs LAT,LON: degrees north (-90 to 90) and east (-180 to 180)");
+      }
+      site = radarsim::SunSite{x[0], x[1], double(std::time(nullptr))};
+    } else if (a == "--calendar") {
+      double utc = 0;
+      if (!positive(v, utc)) {
+        return fail("bad calendar time " + v);
+      }
+      calendar = utc;
     } else if (a == "--exit-with-parent") {
       pid_t pid = 0;
       if (!simsupport::parseParentPid(v, pid)) {
@@ -263,7 +282,10 @@ int main(int argc, char **argv) {
       settings.burstHeight = *burstHeight;
     }
     settings.burstHeight = std::max(settings.burstHeight, stationHeight + 1000.0);
-    sonde = std::make_unique<radarsim::FlightSonde>(settings, speed, launchAfter);
+    if (site && calendar) {
+      site->calendarAtStart = *calendar;
+    }
+    sonde = std::make_unique<radarsim::FlightSonde>(settings, speed, launchAfter, site);
   } else {
     sonde = standing ? std::make_unique<radarsim::LaunchPointSonde>(*standing)
                      : std::make_unique<radarsim::LaunchPointSonde>();

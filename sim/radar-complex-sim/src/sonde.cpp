@@ -19,8 +19,9 @@ SondeView LaunchPointSonde::at(double) const {
   return view_;
 }
 
-FlightSonde::FlightSonde(const flightmodel::FlightSettings &settings, double speed, double releaseAfter)
-    : flight_(settings), speed_(speed), releasedAt_(releaseAfter) {}
+FlightSonde::FlightSonde(const flightmodel::FlightSettings &settings, double speed, double releaseAfter,
+                         std::optional<SunSite> sun)
+    : flight_(settings), speed_(speed), releasedAt_(releaseAfter), sun_(sun) {}
 
 void FlightSonde::release(double seconds) {
   double expected = releasedAt_.load();
@@ -37,6 +38,11 @@ SondeView FlightSonde::at(double seconds) const {
   v.azimuthDeg = s.radar.azimuth * kDeg;
   v.elevationDeg = s.radar.elevation * kDeg;
   v.temperatureC = s.temperature;
+  if (sun_) {
+    // The sensor reads the air plus the sun's heating at the simulated moment.
+    const double utc = sun_->calendarAtStart + seconds * speed_;
+    v.temperatureC += flightmodel::sensorHeating(s.height, flightmodel::sunElevation(utc, sun_->latitude, sun_->longitude));
+  }
   v.humidityPct = s.humidity;
   v.heightM = s.height - flight_.settings().stationHeight;
   v.flightSeconds = flightTime;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace radarsim {
 
@@ -41,11 +42,21 @@ private:
   SondeView view_;
 };
 
+// The launch site under the sun: where it is and the simulated calendar time
+// (UTC) as the simulator starts; that calendar runs as fast as the flight.
+struct SunSite {
+  double latitude = 0;        // degrees north
+  double longitude = 0;       // degrees east
+  double calendarAtStart = 0; // seconds since 1970
+};
+
 // A sonde flying the flight model's sounding: at the launch point until it
 // is released, then along the flight, `speed` simulated seconds per second.
+// Given a site, the sun there heats its temperature sensor by day.
 class FlightSonde : public SondeSource {
 public:
-  FlightSonde(const flightmodel::FlightSettings &settings, double speed, double releaseAfter);
+  FlightSonde(const flightmodel::FlightSettings &settings, double speed, double releaseAfter,
+              std::optional<SunSite> sun = std::nullopt);
   SondeView at(double seconds) const override;
   void release(double seconds) override;
 
@@ -53,6 +64,7 @@ private:
   flightmodel::Flight flight_;
   double speed_;
   std::atomic<double> releasedAt_;
+  std::optional<SunSite> sun_;
 };
 
 // The sonde's calibration as printed on its label.

@@ -143,6 +143,7 @@ void StationModes::checkUp() {
     // The loop's phases are station time: a faster clock polls faster.
     settings.LoopDelay = static_cast<uint32_t>(
         s_.clock.timerMs(static_cast<int>(std::min<uint32_t>(settings.LoopDelay, 0x7FFFFFFF))));
+    settings.ClockSpeed = s_.clock.speed();
     s_.loop.setSettings(settings);
     s_.loop.start();
   }

@@ -183,6 +183,11 @@ bool TrainingSimulators::start(const std::filesystem::path &binDir, const Traini
   if (options.burstHeight) {
     argv.insert(argv.end(), {"--burst-height", number(*options.burstHeight)});
   }
+  if (const auto &site = options.site;
+      site && std::abs(site->latitude) <= 90 && std::abs(site->longitude) <= 180) {
+    argv.insert(argv.end(), {"--site", number(site->latitude) + "," + number(site->longitude), "--calendar",
+                             std::to_string(static_cast<long long>(site->now))});
+  }
   complex_ = platform::spawnProcess(argv, &error);
   if (!complex_) {
     return false;

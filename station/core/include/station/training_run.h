@@ -3,6 +3,7 @@
 // port, and the separate archive its flights go to. The real configuration
 // is never written; only this run's copy points at the simulators.
 #include <filesystem>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -10,11 +11,19 @@
 
 namespace station {
 
+// Where and when the simulated sonde flies, for the sun on its sensor.
+struct TrainingSite {
+  double latitude = 0;   // degrees north
+  double longitude = 0;  // degrees east
+  std::time_t now = 0;   // the station clock's calendar time as the simulators start
+};
+
 struct TrainingOptions {
   std::string flight = "midlatitude"; // the flight model's atmosphere
   double speed = 1.0;                 // simulated seconds per second
   std::optional<double> burstHeight;  // m above sea level; the model's own without it
   double stationHeight = 0;           // m above sea level of the (simulated) radar
+  std::optional<TrainingSite> site;   // without it the sun never heats the sensor
 };
 
 // Takes "--simulate", "--flight K" and "--speed N" out of args. Empty when

@@ -1,8 +1,20 @@
 #include "telemetry/acquisition_loop.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 namespace telemetry {
+
+std::chrono::milliseconds phasePause(std::chrono::milliseconds loopDelay, std::chrono::steady_clock::duration work,
+                                     double clockSpeed) {
+  if (!(clockSpeed > 1.0)) {
+    return loopDelay;
+  }
+  const double workMs = std::chrono::duration<double, std::milli>(work).count();
+  const double left = double(loopDelay.count()) - workMs * (1.0 - 1.0 / clockSpeed);
+  return std::chrono::milliseconds(std::max(0L, std::lround(left)));
+}
 
 AcquisitionLoop::AcquisitionLoop(SerialLink &link, MeasurementState &state, AcquisitionObserver &observer)
     : link_(link), state_(state), observer_(observer), steps_(link, state, raw_, observer) {
@@ -134,9 +146,16 @@ bool AcquisitionLoop::phase(int phase) {
   }
   const AcquisitionSettings settings = this->settings();
   steps_.setSettings(settings);
-  if (!pause(std::chrono::milliseconds(settings.LoopDelay))) {
+  if (!pause(phasePause(std::chrono::milliseconds(settings.LoopDelay), lastWork_, settings.ClockSpeed))) {
     return false;
   }
+  const auto begun = std::chrono::steady_clock::now();
+  const bool going = poll(phase, settings);
+  lastWork_ = std::chrono::steady_clock::now() - begun;
+  return going;
+}
+
+bool AcquisitionLoop::poll(int phase, const AcquisitionSettings &settings) {
   link_.processQueue();
 
   switch (phase) {

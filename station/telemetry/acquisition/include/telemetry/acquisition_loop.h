@@ -23,6 +23,16 @@
 
 namespace telemetry {
 
+// The pause before a phase, `loopDelay` being the real length of the
+// configured delay. On a clock `clockSpeed` times faster than the machine's
+// the previous phase's exchanges still took real time, which the simulated
+// sonde saw pass `clockSpeed` times faster; the pause gives that back, so that
+// a cycle lasts about as long in station time as on hardware and the range
+// and angle filters (means over the last cycles) trail the sonde no further.
+// On hardware (speed 1) it is `loopDelay` unchanged.
+std::chrono::milliseconds phasePause(std::chrono::milliseconds loopDelay, std::chrono::steady_clock::duration work,
+                                     double clockSpeed);
+
 class AcquisitionLoop {
 public:
   // The link, the state and the observer must outlive the loop. The loop keeps
@@ -65,6 +75,7 @@ private:
   bool pause(std::chrono::milliseconds duration);
   bool stopping() const { return stop_.load(); }
   bool phase(int phase);
+  bool poll(int phase, const AcquisitionSettings &settings);
 
   SerialLink &link_;
   MeasurementState &state_;
@@ -80,6 +91,7 @@ private:
   bool finished_ = true;
   std::atomic<bool> stop_{false};
   std::atomic<long> cycles_{0};
+  std::chrono::steady_clock::duration lastWork_{}; // the loop thread's own
 };
 
 } // namespace telemetry

@@ -12,6 +12,8 @@ namespace telemetry {
 
 struct AcquisitionSettings {
   uint32_t LoopDelay = 500; // ms between phases
+  // Station seconds per real second: 1 on hardware, faster in training.
+  double ClockSpeed = 1.0;
   uint32_t ReceiverType = 0;
   int32_t DistanceShift = -500; // m
   float AzimuthShift = 0.0f;    // degrees, always
