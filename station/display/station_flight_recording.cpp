@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace station {
 
@@ -51,9 +52,16 @@ bool StationFlightRecording::startFlight() {
   CFlight1Dlg dlg(s_.config, s_.state, recorder_, parent_, FlightClock::of(s_.clock));
   dlg.setDetectionPeriod(detectionPeriodMs_);
   if (releaseHook_) {
-    QObject::connect(dlg.autoLaunchBox(), &QCheckBox::toggled, &dlg, [this](bool on) {
+    // A real balloon goes a while after the operator ticks "Автопуск": the
+    // detector first gathers its heights on the ground, or it would take an
+    // ascent already under way for the pad. The simulated one does the same.
+    QObject::connect(dlg.autoLaunchBox(), &QCheckBox::toggled, &dlg, [this, box = dlg.autoLaunchBox()](bool on) {
       if (on) {
-        releaseHook_();
+        QTimer::singleShot(kReleaseAfterDetectionTicks * detectionPeriodMs_, box, [this, box] {
+          if (box->isChecked()) {
+            releaseHook_();
+          }
+        });
       }
     });
     QObject::connect(dlg.launchButton(), &QPushButton::clicked, &dlg, [this] { releaseHook_(); });

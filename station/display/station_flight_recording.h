@@ -40,7 +40,10 @@ public:
   void setDetectionPeriod(int ms) { detectionPeriodMs_ = ms; }
   // Called when the operator lets the balloon go in the start dialog ("Пуск",
   // or "Автопуск" ticked): training mode releases its simulated balloon.
+  // Training: lets the simulated balloon go, at "Пуск" at once, after
+  // "Автопуск" once the detector has had kReleaseAfterDetectionTicks periods.
   void setReleaseHook(std::function<void()> hook) { releaseHook_ = std::move(hook); }
+  static constexpr int kReleaseAfterDetectionTicks = 15;
 
 private:
   StationServices &s_;

@@ -25,10 +25,9 @@ import time
 
 # The station default: a row every 10 s of station time.
 PROTOCOL_DELAY_MS = 10000
-# Through the whole station path the KN-4's temperatures sit about 0.6 °C
-# below the flight model's at every level, at speed 10 and 20 alike (heights
-# stay within 10 m); the bound leaves room for that offset and no more.
-TEMPERATURE_TOLERANCE = 1.0
+# The station's own smoothing of range and angles trails the sonde by a few
+# seconds, as on hardware; the KN-4's temperatures must still be this close.
+TEMPERATURE_TOLERANCE = 0.5
 FAILURES = []
 
 
