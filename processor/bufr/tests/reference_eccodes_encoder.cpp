@@ -1,6 +1,6 @@
-#include "bufr/temp_bufr.h"
+#include "reference_eccodes_encoder.h"
 
-#include "telegrams/kn4_telegramm_creator.h"
+#include "bufr/temp_bufr.h"
 
 #include <eccodes.h>
 
@@ -68,8 +68,8 @@ void setLevels(codes_handle *h, const char *key, const std::vector<double> &valu
 
 } // namespace
 
-std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vector<SoundingLevel> &levels,
-                                         const std::vector<WindShearLevel> &shears) {
+std::vector<std::uint8_t> referenceTempBufr(const LaunchSite &site, const std::vector<SoundingLevel> &levels,
+                                            const std::vector<WindShearLevel> &shears) {
   Handle handle(codes_bufr_handle_new_from_samples(nullptr, "BUFR4"));
   if (!handle) {
     throw BufrEncodeError("ecCodes has no BUFR4 sample (is libeccodes-data installed?)");
@@ -193,11 +193,6 @@ std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vect
   check(codes_get_message(h, &message, &length), "message");
   const auto *bytes = static_cast<const std::uint8_t *>(message);
   return {bytes, bytes + length};
-}
-
-std::vector<std::uint8_t> encodeSoundingBufr(KN4TelegrammCreator &flight) {
-  const std::vector<SoundingLevel> levels = soundingLevels(flight);
-  return encodeTempBufr(launchSiteOf(flight.analyser().collector().info()), levels, windShearLevels(flight));
 }
 
 } // namespace zuf
