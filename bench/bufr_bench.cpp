@@ -1,6 +1,6 @@
 // Encoding the BUFR report of a two-hour sounding: the levels from the built
-// profiles and level sets, and the message by ecCodes. Goal: under 50 ms for
-// a flight recorded every second.
+// profiles and level sets, and the packed message. Goal: under 50 ms for a
+// flight recorded every second.
 #include "bufr/temp_bufr.h"
 #include "engine/flight_data_collector.h"
 #include "engine/flight_reader.h"

@@ -1,11 +1,13 @@
 #include "bufr/sounding_levels.h"
 
 #include "bufr/radar_displacement.h"
+#include "engine/meteo.h"
 #include "engine/series.h"
 #include "engine/standard_pressures.h"
 #include "telegrams/kn4_telegramm_creator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace zuf {
@@ -13,6 +15,8 @@ namespace zuf {
 namespace {
 
 constexpr int kNoPoint = -1;
+// m, the widest gap the profiles' own look-ups bridge.
+constexpr double kLookupGap = 1000;
 
 // A height the report holds, before its values are looked up.
 struct Candidate {
@@ -71,6 +75,24 @@ Placement placeAlongTrack(const ProfilesAnalyser &analyser, const std::vector<fl
     }
   }
   return p;
+}
+
+// As ProbeDataProfile::dewPointDepressionAt from the looked-up temperature and humidity.
+double dewPointDepressionOf(double t, double u) {
+  if (!isValid(t) || !isValid(u)) {
+    return kMissing;
+  }
+  const float d = static_cast<float>(dewPointDepression(t, u));
+  return (d >= 0 && d <= 49) ? d : kMissing;
+}
+
+// As WindProfile::directionAt from the looked-up unwrapped direction.
+double directionOf(double unwrapped) {
+  if (!isValid(unwrapped)) {
+    return kMissing;
+  }
+  const double r = std::fmod(unwrapped, 360.0);
+  return r < 0 ? r + 360 : r;
 }
 
 // The pressure a standard level is reported with: 100 hPa, not the 99.95 the split uses.
@@ -143,6 +165,14 @@ std::vector<SoundingLevel> soundingLevels(KN4TelegrammCreator &flight) {
   }
   const Placement place = placeAlongTrack(analyser, heights);
 
+  // The profiles' temperatureAt, humidityAt, directionAt and speedAt, each in
+  // one pass over the ascending levels instead of a search per level.
+  AscendingLookup temperatureAt(H, probe.temperatures(), kLookupGap);
+  AscendingLookup humidityAt(H, probe.humidities(), kLookupGap);
+  const std::vector<float> directions = unwrapDirections(wind.directions());
+  AscendingLookup directionAt(wind.heights(), directions, kLookupGap);
+  AscendingLookup speedAt(wind.heights(), wind.speeds(), kLookupGap);
+
   std::vector<SoundingLevel> levels;
   levels.reserve(merged.size() + standardWithoutHeight.size());
   for (std::size_t n = 0; n < merged.size(); ++n) {
@@ -153,24 +183,25 @@ std::vector<SoundingLevel> soundingLevels(KN4TelegrammCreator &flight) {
     level.time = place.times[n];
     level.latitudeDisplacement = place.dLat[n];
     level.longitudeDisplacement = place.dLon[n];
+    const double t = temperatureAt.at(c.height);
     if (c.point != kNoPoint) {
       // The profile's own point: its values as they stand.
       const auto i = static_cast<std::size_t>(c.point);
       level.temperature = probe.temperatures()[i];
       level.pressure = probe.pressures()[i];
     } else {
-      level.temperature = probe.temperatureAt(c.height);
+      level.temperature = t;
       level.pressure = probe.pressureAt(c.height);
     }
     if (isValid(c.pressure)) {
       level.pressure = c.pressure;
     }
-    const double depression = probe.dewPointDepressionAt(c.height);
+    const double depression = dewPointDepressionOf(t, humidityAt.at(c.height));
     if (isValid(level.temperature) && isValid(depression)) {
       level.dewPoint = level.temperature - depression;
     }
-    level.direction = wind.directionAt(c.height);
-    level.speed = wind.speedAt(c.height);
+    level.direction = directionOf(directionAt.at(c.height));
+    level.speed = speedAt.at(c.height);
     levels.push_back(level);
   }
 

@@ -1,54 +1,110 @@
 #include "bufr/temp_bufr.h"
 
+#include "bufr_bit_writer.h"
 #include "telegrams/kn4_telegramm_creator.h"
 
-#include <eccodes.h>
-
 #include <cmath>
-#include <memory>
+#include <limits>
 #include <optional>
 
 namespace zuf {
 
 namespace {
 
-constexpr long kTemplate = 309052;
-// A master table version that holds the template and its elements.
-constexpr long kMasterTablesVersion = 36;
-constexpr long kUpperAirCategory = 2;   // vertical soundings (other than satellite)
-constexpr long kTempSubCategory = 4;    // TEMP from fixed land stations
-constexpr long kLaunchTime = 18;        // time significance: radiosonde launch time
-constexpr long kSolarCorrected = 5;     // solar corrected automatically by the radiosonde system
-constexpr long kAuxiliaryRanging = 3;   // tracking: automatic with auxiliary ranging
-constexpr long kRadar = 3;              // measuring equipment: radar
-constexpr double kCelsiusZero = 273.15; // K
+// Section 1.
+constexpr std::uint32_t kMasterTable = 0;          // meteorology
+constexpr std::uint32_t kMasterTablesVersion = 36; // a version that holds the template and its elements
 // The originating centre is not known to the station: the code figure for missing.
-constexpr long kMissingCentre = 65535;
-constexpr long kNoLocalSubCategory = 255;
+constexpr std::uint32_t kMissingCentre = 65535;
+constexpr std::uint32_t kUpperAirCategory = 2; // vertical soundings (other than satellite)
+constexpr std::uint32_t kTempSubCategory = 4;  // TEMP from fixed land stations
+constexpr std::uint32_t kNoLocalSubCategory = 255;
 
-struct HandleDeleter {
-  void operator()(codes_handle *h) const { codes_handle_delete(h); }
+// Section 3: one subset of observed data, not compressed, described by 3 09 052.
+constexpr std::uint32_t kObservedData = 0x80;
+constexpr std::uint32_t kTemplate = (3u << 14) | (9u << 8) | 52u;
+
+// Code figures of the identification.
+constexpr double kLaunchTime = 18;      // time significance: radiosonde launch time
+constexpr double kSolarCorrected = 5;   // solar corrected automatically by the radiosonde system
+constexpr double kAuxiliaryRanging = 3; // tracking: automatic with auxiliary ranging
+constexpr double kRadar = 3;            // measuring equipment: radar
+constexpr double kCelsiusZero = 273.15; // K
+constexpr double kNotGiven = std::numeric_limits<double>::quiet_NaN();
+
+// A Table B element as the template holds it: width in bits, decimal scale
+// and reference value; a value is written as round(value × 10^scale) − reference.
+struct Element {
+  int width;
+  int scale;
+  std::int32_t reference;
 };
-using Handle = std::unique_ptr<codes_handle, HandleDeleter>;
 
-void check(int error, const char *what) {
-  if (error != CODES_SUCCESS) {
-    throw BufrEncodeError(std::string(what) + ": " + codes_get_error_message(error));
+// Table B of master table version 36, the elements of 3 09 052 in its order.
+constexpr Element kBlockNumber{7, 0, 0};                    // 0 01 001
+constexpr Element kStationNumber{10, 0, 0};                 // 0 01 002
+constexpr int kShipIdentifierBits = 72;                     // 0 01 011, nine IA5 characters
+constexpr Element kRadiosondeType{8, 0, 0};                 // 0 02 011
+constexpr Element kRadiationCorrection{4, 0, 0};            // 0 02 013
+constexpr Element kTrackingTechnique{7, 0, 0};              // 0 02 014
+constexpr Element kMeasuringEquipment{4, 0, 0};             // 0 02 003
+constexpr Element kTimeSignificance{5, 0, 0};               // 0 08 021
+constexpr Element kYear{12, 0, 0};                          // 0 04 001
+constexpr Element kMonth{4, 0, 0};                          // 0 04 002
+constexpr Element kDay{6, 0, 0};                            // 0 04 003
+constexpr Element kHour{5, 0, 0};                           // 0 04 004
+constexpr Element kMinute{6, 0, 0};                         // 0 04 005
+constexpr Element kSecond{6, 0, 0};                         // 0 04 006
+constexpr Element kLatitude{25, 5, -9000000};               // 0 05 001
+constexpr Element kLongitude{26, 5, -18000000};             // 0 06 001
+constexpr Element kStationGroundHeight{17, 1, -4000};       // 0 07 030
+constexpr Element kBarometerHeight{17, 1, -4000};           // 0 07 031
+constexpr Element kHeight{17, 0, -1000};                    // 0 07 007
+constexpr Element kElevationQuality{4, 0, 0};               // 0 33 024
+constexpr Element kVerticalSignificance{6, 0, 0};           // 0 08 002
+constexpr Element kCloudAmount{4, 0, 0};                    // 0 20 011
+constexpr Element kCloudBase{11, -1, -40};                  // 0 20 013
+constexpr Element kCloudType{6, 0, 0};                      // 0 20 012
+constexpr Element kWaterTemperature{15, 2, 0};              // 0 22 043
+constexpr int kExtendedReplicationBits = 16;                // 0 31 002
+constexpr int kReplicationBits = 8;                         // 0 31 001
+constexpr Element kTimePeriod{15, 0, -8192};                // 0 04 086
+constexpr Element kSoundingSignificance{18, 0, 0};          // 0 08 042
+constexpr Element kPressure{14, -1, 0};                     // 0 07 004
+constexpr Element kGeopotentialHeight{17, 0, -1000};        // 0 10 009
+constexpr Element kLatitudeDisplacement{25, 5, -9000000};   // 0 05 015
+constexpr Element kLongitudeDisplacement{26, 5, -18000000}; // 0 06 015
+constexpr Element kAirTemperature{16, 2, 0};                // 0 12 101
+constexpr Element kDewPoint{16, 2, 0};                      // 0 12 103
+constexpr Element kWindDirection{9, 0, 0};                  // 0 11 001
+constexpr Element kWindSpeed{12, 1, 0};                     // 0 11 002
+constexpr Element kShearBelow{12, 1, 0};                    // 0 11 061
+constexpr Element kShearAbove{12, 1, 0};                    // 0 11 062
+
+constexpr int kHeaderBits = 322;
+constexpr int kLevelBits = 168;
+constexpr int kShearBits = 122;
+
+constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5};
+
+// The value in the element's unit, or all ones (missing) for a value not
+// given or outside what the element can hold, as ecCodes writes it when
+// asked to set such values missing rather than fail the message.
+void put(BufrBitWriter &out, const Element &e, double value) {
+  const std::uint32_t missing = (std::uint32_t{1} << e.width) - 1;
+  if (std::isfinite(value)) {
+    const double scaled = e.scale >= 0 ? value * kPowersOfTen[e.scale] : value / kPowersOfTen[-e.scale];
+    const double n = std::round(scaled) - e.reference;
+    if (n >= 0 && n < missing) {
+      out.put(static_cast<std::uint32_t>(n), e.width);
+      return;
+    }
   }
+  out.put(missing, e.width);
 }
 
-void setLong(codes_handle *h, const char *key, long value) {
-  check(codes_set_long(h, key, value), key);
-}
-
-void setOptional(codes_handle *h, const char *key, const std::optional<int> &value) {
-  if (value) {
-    setLong(h, key, *value);
-  }
-}
-
-void setDouble(codes_handle *h, const char *key, double value) {
-  check(codes_set_double(h, key, value), key);
+void put(BufrBitWriter &out, const Element &e, const std::optional<int> &value) {
+  put(out, e, value ? static_cast<double>(*value) : kNotGiven);
 }
 
 // Values rounded to what the element keeps, so that the bytes do not depend
@@ -57,142 +113,149 @@ double onGrid(double value, double step) {
   return std::round(value / step) * step;
 }
 
-// The value in the element's unit (value × scale + offset) on its grid, or ecCodes' missing.
+// The value in the element's unit (value × scale + offset) on its grid, or not given.
 double orMissing(double value, double step, double scale = 1, double offset = 0) {
-  return isValid(value) ? onGrid(value * scale + offset, step) : CODES_MISSING_DOUBLE;
+  return isValid(value) ? onGrid(value * scale + offset, step) : kNotGiven;
 }
 
-void setLevels(codes_handle *h, const char *key, const std::vector<double> &values) {
-  check(codes_set_double_array(h, key, values.data(), values.size()), key);
+// A section-header value in whole octets, big-endian.
+void putOctets(std::vector<std::uint8_t> &out, long long value, int octets, const char *what) {
+  if (value < 0 || value >= (1LL << (8 * octets))) {
+    throw BufrEncodeError(std::string(what) + ": " + std::to_string(value) + " does not fit in " +
+                          std::to_string(octets) + " octet(s)");
+  }
+  for (int k = octets - 1; k >= 0; --k) {
+    out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+  }
+}
+
+void putIdentification(BufrBitWriter &out, const LaunchSite &site) {
+  put(out, kBlockNumber, site.blockNumber);
+  put(out, kStationNumber, site.stationNumber);
+  out.putOnes(kShipIdentifierBits);
+  put(out, kRadiosondeType, site.radiosondeType);
+  put(out, kRadiationCorrection, kSolarCorrected);
+  put(out, kTrackingTechnique, kAuxiliaryRanging);
+  put(out, kMeasuringEquipment, kRadar);
+  put(out, kTimeSignificance, kLaunchTime);
+  put(out, kYear, site.year);
+  put(out, kMonth, site.month);
+  put(out, kDay, site.day);
+  put(out, kHour, site.hour);
+  put(out, kMinute, site.minute);
+  put(out, kSecond, 0);
+  put(out, kLatitude, onGrid(site.latitude, 1e-5));
+  put(out, kLongitude, onGrid(site.longitude, 1e-5));
+  put(out, kStationGroundHeight, onGrid(site.stationHeight, 0.1));
+  put(out, kBarometerHeight, kNotGiven);
+  // The sonde is released at the station.
+  put(out, kHeight, std::round(site.stationHeight));
+  put(out, kElevationQuality, kNotGiven);
+
+  const LaunchClouds &c = site.clouds;
+  put(out, kVerticalSignificance, c.verticalSignificance);
+  put(out, kCloudAmount, c.amount);
+  put(out, kCloudBase, c.baseHeight);
+  put(out, kCloudType, c.low);
+  put(out, kCloudType, c.middle);
+  put(out, kCloudType, c.high);
+  put(out, kVerticalSignificance, kNotGiven);
+  put(out, kWaterTemperature, kNotGiven);
+}
+
+void putLevel(BufrBitWriter &out, const SoundingLevel &l) {
+  put(out, kTimePeriod, orMissing(l.time, 1));
+  out.put(l.flags, kSoundingSignificance.width);
+  put(out, kPressure, orMissing(l.pressure, 10, 100)); // Pa
+  put(out, kGeopotentialHeight, orMissing(l.height, 1));
+  put(out, kLatitudeDisplacement, orMissing(l.latitudeDisplacement, 1e-5));
+  put(out, kLongitudeDisplacement, orMissing(l.longitudeDisplacement, 1e-5));
+  put(out, kAirTemperature, orMissing(l.temperature, 0.01, 1, kCelsiusZero));
+  put(out, kDewPoint, orMissing(l.dewPoint, 0.01, 1, kCelsiusZero));
+  const double speed = orMissing(l.speed, 0.1);
+  double direction = orMissing(l.direction, 1);
+  // 0 is a calm and 360 a wind from the north.
+  if (speed == 0) {
+    direction = 0;
+  } else if (direction == 0) {
+    direction = 360;
+  }
+  put(out, kWindDirection, direction);
+  put(out, kWindSpeed, speed);
+}
+
+void putShear(BufrBitWriter &out, const WindShearLevel &s) {
+  put(out, kTimePeriod, orMissing(s.time, 1));
+  out.put(kMaximumWindLevel, kSoundingSignificance.width);
+  put(out, kPressure, orMissing(s.pressure, 10, 100));
+  put(out, kLatitudeDisplacement, orMissing(s.latitudeDisplacement, 1e-5));
+  put(out, kLongitudeDisplacement, orMissing(s.longitudeDisplacement, 1e-5));
+  put(out, kShearBelow, orMissing(s.below, 0.1));
+  put(out, kShearAbove, orMissing(s.above, 0.1));
 }
 
 } // namespace
 
 std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vector<SoundingLevel> &levels,
                                          const std::vector<WindShearLevel> &shears) {
-  Handle handle(codes_bufr_handle_new_from_samples(nullptr, "BUFR4"));
-  if (!handle) {
-    throw BufrEncodeError("ecCodes has no BUFR4 sample (is libeccodes-data installed?)");
+  // The replication factors count what follows in full; they cannot be missing.
+  if (levels.size() >= (std::size_t{1} << kExtendedReplicationBits)) {
+    throw BufrEncodeError("one report holds at most 65535 levels, not " + std::to_string(levels.size()));
   }
-  codes_handle *h = handle.get();
-  // An element outside its range is written missing rather than failing the message.
-  setLong(h, "setToMissingIfOutOfRange", 1);
-  setLong(h, "skipExtraKeyAttributes", 1);
-
-  setLong(h, "bufrHeaderCentre", kMissingCentre);
-  setLong(h, "bufrHeaderSubCentre", 0);
-  setLong(h, "updateSequenceNumber", 0);
-  setLong(h, "dataCategory", kUpperAirCategory);
-  setLong(h, "internationalDataSubCategory", kTempSubCategory);
-  setLong(h, "dataSubCategory", kNoLocalSubCategory);
-  setLong(h, "masterTablesVersionNumber", kMasterTablesVersion);
-  setLong(h, "localTablesVersionNumber", 0);
-  setLong(h, "typicalYear", site.year);
-  setLong(h, "typicalMonth", site.month);
-  setLong(h, "typicalDay", site.day);
-  setLong(h, "typicalHour", site.hour);
-  setLong(h, "typicalMinute", site.minute);
-  setLong(h, "typicalSecond", 0);
-  setLong(h, "numberOfSubsets", 1);
-  setLong(h, "observedData", 1);
-  setLong(h, "compressedData", 0);
-
-  setLong(h, "inputExtendedDelayedDescriptorReplicationFactor", static_cast<long>(levels.size()));
-  setLong(h, "inputDelayedDescriptorReplicationFactor", static_cast<long>(shears.size()));
-  const long descriptors[] = {kTemplate};
-  check(codes_set_long_array(h, "unexpandedDescriptors", descriptors, 1), "unexpandedDescriptors");
-
-  setLong(h, "blockNumber", site.blockNumber);
-  setLong(h, "stationNumber", site.stationNumber);
-  setOptional(h, "radiosondeType", site.radiosondeType);
-  setLong(h, "solarAndInfraredRadiationCorrection", kSolarCorrected);
-  setLong(h, "trackingTechniqueOrStatusOfSystem", kAuxiliaryRanging);
-  setLong(h, "measuringEquipmentType", kRadar);
-  setLong(h, "timeSignificance", kLaunchTime);
-  setLong(h, "year", site.year);
-  setLong(h, "month", site.month);
-  setLong(h, "day", site.day);
-  setLong(h, "hour", site.hour);
-  setLong(h, "minute", site.minute);
-  setLong(h, "second", 0);
-  setDouble(h, "latitude", onGrid(site.latitude, 1e-5));
-  setDouble(h, "longitude", onGrid(site.longitude, 1e-5));
-  setDouble(h, "heightOfStationGroundAboveMeanSeaLevel", onGrid(site.stationHeight, 0.1));
-  // The sonde is released at the station.
-  setLong(h, "height", std::lround(site.stationHeight));
-
-  const LaunchClouds &c = site.clouds;
-  setOptional(h, "#1#verticalSignificanceSurfaceObservations", c.verticalSignificance);
-  setOptional(h, "cloudAmount", c.amount);
-  setOptional(h, "heightOfBaseOfCloud", c.baseHeight);
-  setOptional(h, "#1#cloudType", c.low);
-  setOptional(h, "#2#cloudType", c.middle);
-  setOptional(h, "#3#cloudType", c.high);
-
-  // Elements of the levels, then of the wind-shear block; the first five occur in both.
-  const std::size_t n = levels.size() + shears.size();
-  std::vector<double> time, pressure, dLat, dLon;
-  std::vector<long> flags;
-  for (auto *v : {&time, &pressure, &dLat, &dLon}) {
-    v->reserve(n);
+  if (shears.size() >= (std::size_t{1} << kReplicationBits)) {
+    throw BufrEncodeError("one report holds at most 255 wind shears, not " + std::to_string(shears.size()));
   }
-  flags.reserve(n);
-  std::vector<double> height, temperature, dewPoint, direction, speed;
+  BufrBitWriter data(kHeaderBits + 24 + kLevelBits * levels.size() + kShearBits * shears.size());
+  putIdentification(data, site);
+  data.put(static_cast<std::uint32_t>(levels.size()), kExtendedReplicationBits);
   for (const SoundingLevel &l : levels) {
-    time.push_back(orMissing(l.time, 1));
-    flags.push_back(static_cast<long>(l.flags));
-    pressure.push_back(orMissing(l.pressure, 10, 100)); // Pa
-    dLat.push_back(orMissing(l.latitudeDisplacement, 1e-5));
-    dLon.push_back(orMissing(l.longitudeDisplacement, 1e-5));
-    height.push_back(orMissing(l.height, 1));
-    temperature.push_back(orMissing(l.temperature, 0.01, 1, kCelsiusZero));
-    dewPoint.push_back(orMissing(l.dewPoint, 0.01, 1, kCelsiusZero));
-    speed.push_back(orMissing(l.speed, 0.1));
-    double d = orMissing(l.direction, 1);
-    // 0 is a calm and 360 a wind from the north.
-    if (speed.back() == 0) {
-      d = 0;
-    } else if (d == 0) {
-      d = 360;
-    }
-    direction.push_back(d);
+    putLevel(data, l);
   }
-  std::vector<double> below, above;
+  data.put(static_cast<std::uint32_t>(shears.size()), kReplicationBits);
   for (const WindShearLevel &s : shears) {
-    time.push_back(orMissing(s.time, 1));
-    flags.push_back(static_cast<long>(kMaximumWindLevel));
-    pressure.push_back(orMissing(s.pressure, 10, 100));
-    dLat.push_back(orMissing(s.latitudeDisplacement, 1e-5));
-    dLon.push_back(orMissing(s.longitudeDisplacement, 1e-5));
-    below.push_back(orMissing(s.below, 0.1));
-    above.push_back(orMissing(s.above, 0.1));
+    putShear(data, s);
   }
-  if (n > 0) {
-    setLevels(h, "timePeriod", time);
-    check(codes_set_long_array(h, "extendedVerticalSoundingSignificance", flags.data(), n),
-          "extendedVerticalSoundingSignificance");
-    setLevels(h, "pressure", pressure);
-    setLevels(h, "latitudeDisplacement", dLat);
-    setLevels(h, "longitudeDisplacement", dLon);
-  }
-  if (!levels.empty()) {
-    setLevels(h, "nonCoordinateGeopotentialHeight", height);
-    setLevels(h, "airTemperature", temperature);
-    setLevels(h, "dewpointTemperature", dewPoint);
-    setLevels(h, "windDirection", direction);
-    setLevels(h, "windSpeed", speed);
-  }
-  if (!shears.empty()) {
-    setLevels(h, "absoluteWindShearIn1KmLayerBelow", below);
-    setLevels(h, "absoluteWindShearIn1KmLayerAbove", above);
-  }
+  const std::vector<std::uint8_t> section4 = data.finish();
 
-  setLong(h, "pack", 1);
-  const void *message = nullptr;
-  std::size_t length = 0;
-  check(codes_get_message(h, &message, &length), "message");
-  const auto *bytes = static_cast<const std::uint8_t *>(message);
-  return {bytes, bytes + length};
+  constexpr long long kSection0 = 8, kSection1 = 22, kSection3 = 9, kSection5 = 4;
+  const long long length4 = 4 + static_cast<long long>(section4.size());
+  const long long total = kSection0 + kSection1 + kSection3 + length4 + kSection5;
+  std::vector<std::uint8_t> m;
+  m.reserve(static_cast<std::size_t>(total));
+  m.insert(m.end(), {'B', 'U', 'F', 'R'});
+  putOctets(m, total, 3, "message length");
+  putOctets(m, 4, 1, "edition");
+
+  putOctets(m, kSection1, 3, "section 1 length");
+  putOctets(m, kMasterTable, 1, "master table");
+  putOctets(m, kMissingCentre, 2, "centre");
+  putOctets(m, 0, 2, "sub-centre");
+  putOctets(m, 0, 1, "update sequence number");
+  putOctets(m, 0, 1, "optional section flag");
+  putOctets(m, kUpperAirCategory, 1, "data category");
+  putOctets(m, kTempSubCategory, 1, "international data sub-category");
+  putOctets(m, kNoLocalSubCategory, 1, "local data sub-category");
+  putOctets(m, kMasterTablesVersion, 1, "master tables version");
+  putOctets(m, 0, 1, "local tables version");
+  putOctets(m, site.year, 2, "typical year");
+  putOctets(m, site.month, 1, "typical month");
+  putOctets(m, site.day, 1, "typical day");
+  putOctets(m, site.hour, 1, "typical hour");
+  putOctets(m, site.minute, 1, "typical minute");
+  putOctets(m, 0, 1, "typical second");
+
+  putOctets(m, kSection3, 3, "section 3 length");
+  putOctets(m, 0, 1, "reserved");
+  putOctets(m, 1, 2, "number of subsets");
+  putOctets(m, kObservedData, 1, "data flags");
+  putOctets(m, kTemplate, 2, "descriptor");
+
+  putOctets(m, length4, 3, "section 4 length");
+  putOctets(m, 0, 1, "reserved");
+  m.insert(m.end(), section4.begin(), section4.end());
+
+  m.insert(m.end(), {'7', '7', '7', '7'});
+  return m;
 }
 
 std::vector<std::uint8_t> encodeSoundingBufr(KN4TelegrammCreator &flight) {

@@ -47,6 +47,54 @@ double interpolateAt(const std::vector<float> &a, const std::vector<float> &v, d
   return kMissing;
 }
 
+AscendingLookup::AscendingLookup(const std::vector<float> &a, const std::vector<float> &v, double maxGap)
+    : a_(a), v_(v), n_(std::min(a.size(), v.size())), maxGap_(maxGap), ordered_(true) {
+  double previous = -std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < n_ && ordered_; ++i) {
+    if (isValid(a[i])) {
+      ordered_ = a[i] >= previous;
+      previous = a[i];
+    }
+  }
+}
+
+double AscendingLookup::at(double x) {
+  if (!(x >= last_)) {
+    from_ = 0;
+  }
+  last_ = x;
+  const std::vector<float> &a = a_;
+  const std::vector<float> &v = v_;
+  if (n_ == 1 && a[0] == x) {
+    return v[0];
+  }
+  if (n_ < 2 || x < a[0] || x > a[n_ - 1]) {
+    return kMissing;
+  }
+  // interpolateAt takes the first segment that holds x. A segment with a
+  // missing end, or ending below x, holds neither x nor any larger x: the
+  // unbroken run of those at the front is passed for good.
+  bool front = true;
+  for (std::size_t i = from_; i + 1 < n_; ++i) {
+    const bool unusable = !isValid(a[i]) || !isValid(a[i + 1]) || !isValid(v[i]) || !isValid(v[i + 1]);
+    if (unusable || a[i + 1] < x) {
+      if (front) {
+        from_ = i + 1;
+      }
+      continue;
+    }
+    if (a[i] <= x) {
+      return onSegment(a, v, i, x, maxGap_);
+    }
+    // It starts above x: with arguments that never descend, so does every later one.
+    if (ordered_) {
+      break;
+    }
+    front = false;
+  }
+  return kMissing;
+}
+
 namespace {
 bool strictlyAscendingAndValid(const std::vector<float> &a, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {

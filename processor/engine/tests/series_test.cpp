@@ -32,6 +32,52 @@ TEST(Series, InterpolateAtTable) {
   EXPECT_EQ(resampleAt({0, 10}, {0, 100}, {-1, 5, 10}), (std::vector<float>{kMissing, 50, 100}));
 }
 
+// The moving look-up must answer every x exactly as interpolateAt, whatever
+// the series holds and in whatever order the x come.
+TEST(Series, AscendingLookupAgreesWithInterpolateAt) {
+  const float M = kMissing;
+  struct Case {
+    const char *what;
+    std::vector<float> a, v;
+    double maxGap;
+  } cases[] = {
+      {"gaps in values and arguments", {0, 10, M, 30, 40, 50, 60, 200}, {1, M, 3, 4, M, 6, 7, 8}, 0},
+      {"gap limit", {0, 10, 20, 30, 60, 70, 200, 210}, {1, 2, 3, 4, 5, 6, 7, 8}, 25},
+      {"repeated arguments", {0, 10, 10, 20, 20, 20, 30}, {1, 2, 5, M, 7, 9, 4}, 0},
+      {"isolated point between missing values", {0, 10, 20, 30, 40}, {1, M, 3, M, 5}, 0},
+      {"unordered", {0, 20, 10, 30, 5, 40}, {0, 2, 1, 3, 7, 4}, 0},
+      {"unordered in pieces",
+       {0, 10, M, 30, 40, M, 15, 25, 27, M, 5, 12, 50},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4},
+       0},
+      {"missing first argument", {M, 0, 10, 20}, {9, 1, 2, 3}, 0},
+      {"one point", {7}, {3}, 0},
+      {"empty", {}, {}, 0},
+      {"values shorter than arguments", {0, 10, 20, 30}, {1, 2, 3}, 0},
+  };
+  std::vector<double> sweep;
+  for (double x = -12.5; x <= 215; x += 2.5) {
+    sweep.push_back(x);
+    sweep.push_back(x); // the same x twice
+  }
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    AscendingLookup lookup(c.a, c.v, c.maxGap);
+    const auto check = [&](double x) {
+      const double expected = interpolateAt(c.a, c.v, x, c.maxGap);
+      const double got = lookup.at(x);
+      EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected))) << x << ": " << got;
+    };
+    for (double x : sweep) {
+      check(x);
+    }
+    // Going back starts over; a NaN answers missing and does not lose the place.
+    for (double x : {100.0, 35.0, 7.0, static_cast<double>(NAN), 12.0, 12.5, 45.0, 0.0}) {
+      check(x);
+    }
+  }
+}
+
 TEST(Series, DerivativeTable) {
   // v = a² on irregular spacing: the three-point rule is exact, the central one is not.
   const std::vector<float> a{0, 1, 2, 4, 5, 6};

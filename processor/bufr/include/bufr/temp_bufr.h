@@ -1,7 +1,7 @@
 #pragma once
 // The high-resolution upper-air report of a sounding in BUFR (edition 4,
 // template 3 09 052: TEMP with higher precision and time and position for each
-// level), encoded by ecCodes.
+// level), packed here element by element (ecCodes only reads it).
 #include "bufr/launch_site.h"
 #include "bufr/sounding_levels.h"
 #include "engine/exceptions.h"
@@ -14,8 +14,9 @@ namespace zuf {
 
 class KN4TelegrammCreator;
 
-// ecCodes could not make the message (its definitions or samples are
-// missing, or it refused a value); the text names the step.
+// The message cannot be made: more levels than one report holds, or a
+// section-header value (such as the launch year) outside its octets; the text
+// names which.
 class BufrEncodeError : public ZufException {
 public:
   explicit BufrEncodeError(const std::string &message) : ZufException(message) {}
