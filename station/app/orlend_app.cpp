@@ -161,8 +161,8 @@ bool COrlendApp::startTraining() {
   simulated.stationHeight = std::max(0, config_->StationAltitude);
   // The sun over the station heats the simulated sensor as the processor's
   // radiation correction expects; the configuration counts longitude west.
-  simulated.site = TrainingSite{double(config_->StationLattitude), -double(config_->StationLongitude),
-                                clock_->now()};
+  simulated.site =
+      TrainingSite{double(config_->StationLattitude), -double(config_->StationLongitude), clock_->now()};
   training_ = std::make_unique<TrainingSimulators>();
   std::string error;
   const std::filesystem::path bin = programDir();

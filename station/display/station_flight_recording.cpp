@@ -55,15 +55,16 @@ bool StationFlightRecording::startFlight() {
     // A real balloon goes a while after the operator ticks "Автопуск": the
     // detector first gathers its heights on the ground, or it would take an
     // ascent already under way for the pad. The simulated one does the same.
-    QObject::connect(dlg.autoLaunchBox(), &QCheckBox::toggled, &dlg, [this, box = dlg.autoLaunchBox()](bool on) {
-      if (on) {
-        QTimer::singleShot(kReleaseAfterDetectionTicks * detectionPeriodMs_, box, [this, box] {
-          if (box->isChecked()) {
-            releaseHook_();
+    QObject::connect(
+        dlg.autoLaunchBox(), &QCheckBox::toggled, &dlg, [this, box = dlg.autoLaunchBox()](bool on) {
+          if (on) {
+            QTimer::singleShot(kReleaseAfterDetectionTicks * detectionPeriodMs_, box, [this, box] {
+              if (box->isChecked()) {
+                releaseHook_();
+              }
+            });
           }
         });
-      }
-    });
     QObject::connect(dlg.launchButton(), &QPushButton::clicked, &dlg, [this] { releaseHook_(); });
   }
   if (dlg.run(s_.wizardScript) != QDialog::Accepted) {

@@ -41,7 +41,8 @@ SondeView FlightSonde::at(double seconds) const {
   if (sun_) {
     // The sensor reads the air plus the sun's heating at the simulated moment.
     const double utc = sun_->calendarAtStart + seconds * speed_;
-    v.temperatureC += flightmodel::sensorHeating(s.height, flightmodel::sunElevation(utc, sun_->latitude, sun_->longitude));
+    v.temperatureC +=
+        flightmodel::sensorHeating(s.height, flightmodel::sunElevation(utc, sun_->latitude, sun_->longitude));
   }
   v.humidityPct = s.humidity;
   v.heightM = s.height - flight_.settings().stationHeight;

@@ -24,7 +24,9 @@ TEST(FlightSondeSun, ReadsAsTheFlightModelLaunchedAtTheSameCalendarTime) {
     double releasedAt; // simulator seconds
     double flightTime; // s since the release
   } cases[] = {
-      {kSummerMorning, 1, 0, 3600}, {kSummerMorning, 20, 12.5, 3600}, {kSummerMorning, 20, 12.5, 600},
+      {kSummerMorning, 1, 0, 3600},
+      {kSummerMorning, 20, 12.5, 3600},
+      {kSummerMorning, 20, 12.5, 600},
       {kWinterNight, 20, 3, 3000},
   };
   for (const Case &c : cases) {

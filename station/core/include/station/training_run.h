@@ -2,8 +2,8 @@
 // Training mode: the station's own simulators on private ptys and a free
 // port, and the separate archive its flights go to. The real configuration
 // is never written; only this run's copy points at the simulators.
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -13,9 +13,9 @@ namespace station {
 
 // Where and when the simulated sonde flies, for the sun on its sensor.
 struct TrainingSite {
-  double latitude = 0;   // degrees north
-  double longitude = 0;  // degrees east
-  std::time_t now = 0;   // the station clock's calendar time as the simulators start
+  double latitude = 0;  // degrees north
+  double longitude = 0; // degrees east
+  std::time_t now = 0;  // the station clock's calendar time as the simulators start
 };
 
 struct TrainingOptions {

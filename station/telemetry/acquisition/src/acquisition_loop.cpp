@@ -6,8 +6,8 @@
 
 namespace telemetry {
 
-std::chrono::milliseconds phasePause(std::chrono::milliseconds loopDelay, std::chrono::steady_clock::duration work,
-                                     double clockSpeed) {
+std::chrono::milliseconds phasePause(std::chrono::milliseconds loopDelay,
+                                     std::chrono::steady_clock::duration work, double clockSpeed) {
   if (!(clockSpeed > 1.0)) {
     return loopDelay;
   }

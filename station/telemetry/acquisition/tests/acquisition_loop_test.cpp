@@ -250,12 +250,13 @@ TEST(PhasePause, HardwareKeepsTheDelayAFasterClockGivesBackTheExchangeTime) {
     double speed;
     long pauseMs;
   } cases[] = {
-      {500, 0, 1.0, 500},   {500, 300, 1.0, 500}, {500, 900, 1.0, 500}, // hardware: unchanged
-      {25, 0, 20.0, 25},    {25, 10, 20.0, 16},   {25, 40, 20.0, 0},    // 20x: 25 - 10 * 0.95 = 15.5
-      {50, 20, 10.0, 32},   {0, 5, 20.0, 0},      {500, 100, 0.0, 500},
+      {500, 0, 1.0, 500}, {500, 300, 1.0, 500}, {500, 900, 1.0, 500}, // hardware: unchanged
+      {25, 0, 20.0, 25},  {25, 10, 20.0, 16},   {25, 40, 20.0, 0},    // 20x: 25 - 10 * 0.95 = 15.5
+      {50, 20, 10.0, 32}, {0, 5, 20.0, 0},      {500, 100, 0.0, 500},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(phasePause(std::chrono::milliseconds(c.delayMs), std::chrono::milliseconds(c.workMs), c.speed).count(),
+    EXPECT_EQ(phasePause(std::chrono::milliseconds(c.delayMs), std::chrono::milliseconds(c.workMs), c.speed)
+                  .count(),
               c.pauseMs)
         << c.delayMs << " ms delay, " << c.workMs << " ms work, speed " << c.speed;
   }

@@ -30,8 +30,8 @@ namespace telemetry {
 // a cycle lasts about as long in station time as on hardware and the range
 // and angle filters (means over the last cycles) trail the sonde no further.
 // On hardware (speed 1) it is `loopDelay` unchanged.
-std::chrono::milliseconds phasePause(std::chrono::milliseconds loopDelay, std::chrono::steady_clock::duration work,
-                                     double clockSpeed);
+std::chrono::milliseconds phasePause(std::chrono::milliseconds loopDelay,
+                                     std::chrono::steady_clock::duration work, double clockSpeed);
 
 class AcquisitionLoop {
 public:
