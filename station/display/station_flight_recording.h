@@ -38,9 +38,7 @@ public:
   void attachScreen(CParameterWnd &screen);
   // The period of the start dialog's detection timer (2 s on a station).
   void setDetectionPeriod(int ms) { detectionPeriodMs_ = ms; }
-  // Called when the operator lets the balloon go in the start dialog ("Пуск",
-  // or "Автопуск" ticked): training mode releases its simulated balloon.
-  // Training: lets the simulated balloon go, at "Пуск" at once, after
+  // Training mode's release of its simulated balloon: at "Пуск" at once, after
   // "Автопуск" once the detector has had kReleaseAfterDetectionTicks periods.
   void setReleaseHook(std::function<void()> hook) { releaseHook_ = std::move(hook); }
   static constexpr int kReleaseAfterDetectionTicks = 15;

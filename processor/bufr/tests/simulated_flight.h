@@ -1,6 +1,7 @@
 #pragma once
 // A sounding written by flight-sim into a fresh folder and read back, with
-// the KN-4 creator the report is made from.
+// the KN-4 creator the report is made from and the flight model's truth in
+// truth.csv beside it.
 #include "engine/flight_data_collector.h"
 #include "engine/flight_reader.h"
 #include "telegrams/kn4_telegramm_creator.h"
@@ -19,8 +20,13 @@ struct SimulatedFlight {
 
   // flight-sim's options besides --out and --base; emptyProbe drops the radiosonde samples.
   explicit SimulatedFlight(const std::vector<std::string> &options, bool emptyProbe = false) {
-    std::vector<std::string> argv{std::string(AERO_BIN_DIR) + "/flight-sim", "--out", dir.path().string(),
-                                  "--base", "f"};
+    std::vector<std::string> argv{std::string(AERO_BIN_DIR) + "/flight-sim",
+                                  "--out",
+                                  dir.path().string(),
+                                  "--base",
+                                  "f",
+                                  "--truth",
+                                  (dir / "truth.csv").string()};
     argv.insert(argv.end(), options.begin(), options.end());
     if (platform::runProcess(argv).value_or(-1) != 0) {
       return;

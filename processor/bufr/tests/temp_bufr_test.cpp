@@ -5,15 +5,11 @@
 #include "bufr/temp_bufr.h"
 
 #include "decoded_temp.h"
-#include "engine/flight_data_collector.h"
-#include "engine/flight_reader.h"
 #include "engine/standard_pressures.h"
+#include "simulated_flight.h"
 #include "telegrams/kn4_telegramm_creator.h"
 #include "telegrams/memory_data_out_server.h"
 #include "telegrams/tae3_telegramm_creator.h"
-
-#include "platform/process.h"
-#include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +24,6 @@ using namespace zuf;
 namespace {
 
 constexpr double kKelvin = 273.15;
-
-int runFlightSim(const std::vector<std::string> &args) {
-  std::vector<std::string> argv{std::string(AERO_BIN_DIR) + "/flight-sim"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return platform::runProcess(argv).value_or(-1);
-}
 
 double angleDifference(double a, double b) {
   const double d = std::fmod(std::fabs(a - b), 360.0);
@@ -196,28 +186,15 @@ class SimulatedReport : public ::testing::TestWithParam<Flight> {
 protected:
   void SetUp() override {
     const Flight &f = GetParam();
-    ASSERT_EQ(runFlightSim({"--out",           dir.path().string(),
-                            "--base",          "f",
-                            "--launch",        f.launch,
-                            "--atmosphere",    f.atmosphere,
-                            "--station-index", "27612",
-                            "--lat",           f.latitude,
-                            "--lon",           f.longitude,
-                            "--alt",           "150",
-                            "--cloud",         "62654",
-                            "--fm-code",       "27",
-                            "--truth",         (dir / "truth.csv").string()}),
-              0);
-    ASSERT_TRUE(read(collector, dir / "f.crd", dir / "f.tu", dir / "f.info"));
-    flight = std::make_unique<KN4TelegrammCreator>(std::make_unique<ProfilesAnalyser>(collector), 3,
-                                                   std::vector<std::string>{}, std::vector<std::string>{},
-                                                   std::vector<std::string>{}, std::vector<std::string>{});
-    decoded = decodeTemp(encodeSoundingBufr(*flight));
+    sim.emplace(std::vector<std::string>{"--launch", f.launch, "--atmosphere", f.atmosphere,
+                                         "--station-index", "27612", "--lat", f.latitude, "--lon",
+                                         f.longitude, "--alt", "150", "--cloud", "62654", "--fm-code", "27"});
+    ASSERT_TRUE(sim->creator);
+    decoded = decodeTemp(encodeSoundingBufr(flight()));
   }
+  KN4TelegrammCreator &flight() { return *sim->creator; }
 
-  TempDir dir;
-  FlightDataCollector collector;
-  std::unique_ptr<KN4TelegrammCreator> flight;
+  std::optional<SimulatedFlight> sim;
   DecodedTemp decoded;
 };
 
@@ -251,7 +228,7 @@ TEST_P(SimulatedReport, HeaderNamesStationLaunchAndPlace) {
   }
   EXPECT_NEAR(d.header.at("latitude"), std::stod(GetParam().latitude), 1e-9);
   EXPECT_NEAR(d.header.at("longitude"), GetParam().east, 1e-9);
-  const FlightInfo &info = collector.info();
+  const FlightInfo &info = sim->collector.info();
   for (const auto &[key, value] : std::map<std::string, int>{{"year", info.startYear},
                                                              {"month", info.startMonth},
                                                              {"day", info.startDay},
@@ -266,7 +243,7 @@ TEST_P(SimulatedReport, HeaderNamesStationLaunchAndPlace) {
 
 TEST_P(SimulatedReport, EveryProfilePointIsALevelInAscendingOrder) {
   const DecodedTemp &d = decoded;
-  const ProbeDataProfile &probe = *flight->analyser().probeProfile();
+  const ProbeDataProfile &probe = *flight().analyser().probeProfile();
   std::vector<double> heights;
   for (float h : probe.heights()) {
     if (isValid(h)) {
@@ -303,13 +280,13 @@ TEST_P(SimulatedReport, EveryProfilePointIsALevelInAscendingOrder) {
 }
 
 TEST_P(SimulatedReport, StandardLevelsAgreeWithTheTae3Table) {
-  TAE3TelegrammCreator tae3(std::make_unique<ProfilesAnalyser>(collector));
+  TAE3TelegrammCreator tae3(std::make_unique<ProfilesAnalyser>(sim->collector));
   MemoryDataOutServer sink;
   tae3.createTelegramm(sink);
   const std::vector<Tae3Row> rows = tae3Rows(sink.lines());
   ASSERT_FALSE(rows.empty());
 
-  const StandardLevels &standard = flight->standardLevels();
+  const StandardLevels &standard = flight().standardLevels();
   ASSERT_GE(standard.count(), 12u);
   std::size_t checked = 0;
   for (std::size_t k = 0; k < standard.count(); ++k) {
@@ -349,12 +326,12 @@ TEST_P(SimulatedReport, StandardLevelsAgreeWithTheTae3Table) {
 
 TEST_P(SimulatedReport, FlagsNameTheTelegramsLevels) {
   MemoryDataOutServer sink;
-  flight->createTelegramm(sink);
+  flight().createTelegramm(sink);
   std::size_t lower = 0;
-  while (lower < flight->standardLevels().count() && StandardLevels::pressure(lower) >= k100hPa) {
+  while (lower < flight().standardLevels().count() && StandardLevels::pressure(lower) >= k100hPa) {
     ++lower;
   }
-  const Kn4Special kn4 = kn4Special(sink.text(), lower, flight->standardLevels().count() - lower);
+  const Kn4Special kn4 = kn4Special(sink.text(), lower, flight().standardLevels().count() - lower);
   // The telegram codes pressures to whole hPa (tenths above 100 hPa).
   expectSamePressures(flaggedPressures(decoded, kTropopauseLevel), kn4.tropopauses, 0.56, "tropopauses");
   expectSamePressures(flaggedPressures(decoded, kMaximumWindLevel), kn4.maximumWinds, 0.56, "maximum winds");
@@ -389,18 +366,18 @@ TEST_P(SimulatedReport, FlagsNameTheTelegramsLevels) {
     return h;
   };
   const std::vector<double> temperature = flaggedHeights(kSignificantTemperatureLevel);
-  for (float h : flight->temperaturePoints().selectedHeights()) {
+  for (float h : flight().temperaturePoints().selectedHeights()) {
     EXPECT_NE(std::find(temperature.begin(), temperature.end(), std::round(h)), temperature.end()) << h;
   }
   EXPECT_EQ(flaggedHeights(kSignificantHumidityLevel).size(),
-            flight->humidityPoints().selectedHeights().size());
+            flight().humidityPoints().selectedHeights().size());
   EXPECT_FALSE(flaggedHeights(kSignificantWindLevel).empty());
 }
 
 // The simulator places the sonde at a distance along the surface in the
 // direction of its azimuth; the report's displacement must lead back there.
 TEST_P(SimulatedReport, DriftFollowsTheTruth) {
-  const std::map<int, Truth> truth = readTruth(dir / "truth.csv");
+  const std::map<int, Truth> truth = readTruth(sim->dir / "truth.csv");
   constexpr double kRadian = M_PI / 180;
   const double lat0 = std::stod(GetParam().latitude) * kRadian;
   std::size_t compared = 0;
@@ -445,14 +422,10 @@ INSTANTIATE_TEST_SUITE_P(Atmospheres, SimulatedReport,
 // Telemetry and radar gaps: what is not known is BUFR missing, never -9999 or
 // 999.9 turned into a number.
 TEST(TempReport, GapsAreMissingNotNumbers) {
-  TempDir dir;
-  ASSERT_EQ(runFlightSim({"--out", dir.path().string(), "--base", "f", "--launch", "2026-01-15 00:00",
-                          "--atmosphere", "midlatitude", "--dropouts", "--noise"}),
-            0);
-  FlightDataCollector collector;
-  ASSERT_TRUE(read(collector, dir / "f.crd", dir / "f.tu", dir / "f.info"));
-  KN4TelegrammCreator flight(std::make_unique<ProfilesAnalyser>(collector), 3, {}, {}, {}, {});
-  const DecodedTemp d = decodeTemp(encodeSoundingBufr(flight));
+  SimulatedFlight sim(
+      {"--launch", "2026-01-15 00:00", "--atmosphere", "midlatitude", "--dropouts", "--noise"});
+  ASSERT_TRUE(sim.creator);
+  const DecodedTemp d = decodeTemp(encodeSoundingBufr(*sim.creator));
   std::size_t missingDewPoints = 0;
   for (std::size_t i = 0; i < d.levels(); ++i) {
     for (double t : {d.temperature[i], d.dewPoint[i]}) {
@@ -485,13 +458,9 @@ TEST(TempReport, GapsAreMissingNotNumbers) {
 // A flight without radiosonde samples still makes a report: the standard
 // levels with their pressures only.
 TEST(TempReport, FlightWithoutProbeSamples) {
-  TempDir dir;
-  ASSERT_EQ(runFlightSim({"--out", dir.path().string(), "--base", "f", "--launch", "2026-01-15 00:00"}), 0);
-  writeBytes(dir / "f.tu", "");
-  FlightDataCollector collector;
-  ASSERT_TRUE(read(collector, dir / "f.crd", dir / "f.tu", dir / "f.info"));
-  KN4TelegrammCreator flight(std::make_unique<ProfilesAnalyser>(collector), 3, {}, {}, {}, {});
-  const DecodedTemp d = decodeTemp(encodeSoundingBufr(flight));
+  SimulatedFlight sim({"--launch", "2026-01-15 00:00"}, true);
+  ASSERT_TRUE(sim.creator);
+  const DecodedTemp d = decodeTemp(encodeSoundingBufr(*sim.creator));
   for (std::size_t i = 0; i < d.levels(); ++i) {
     EXPECT_TRUE(missing(d.temperature[i]));
     EXPECT_TRUE(missing(d.height[i]));

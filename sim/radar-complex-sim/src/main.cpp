@@ -209,7 +209,7 @@ int main(int argc, char **argv) {
       if (!numbers(v, 2, x) || std::abs(x[0]) > 90 || std::abs(x[1]) > 180) {
         return fail("--site needs LAT,LON: degrees north (-90 to 90) and east (-180 to 180)");
       }
-      site = radarsim::SunSite{x[0], x[1], double(std::time(nullptr))};
+      site = radarsim::SunSite{x[0], x[1], 0};
     } else if (a == "--calendar") {
       double utc = 0;
       if (!positive(v, utc)) {
@@ -282,8 +282,8 @@ int main(int argc, char **argv) {
       settings.burstHeight = *burstHeight;
     }
     settings.burstHeight = std::max(settings.burstHeight, stationHeight + 1000.0);
-    if (site && calendar) {
-      site->calendarAtStart = *calendar;
+    if (site) {
+      site->calendarAtStart = calendar.value_or(double(std::time(nullptr)));
     }
     sonde = std::make_unique<radarsim::FlightSonde>(settings, speed, launchAfter, site);
   } else {

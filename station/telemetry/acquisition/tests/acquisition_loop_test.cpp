@@ -239,8 +239,6 @@ TEST(LoopClosedLink, MissingArchiveDirectoryLeavesTheLoopRunning) {
   EXPECT_TRUE(loop.stop());
 }
 
-} // namespace
-
 // On hardware the configured delay stands whatever the exchanges took; on a
 // faster clock the pause gives back the station time the exchanges cost.
 TEST(PhasePause, HardwareKeepsTheDelayAFasterClockGivesBackTheExchangeTime) {
@@ -261,3 +259,5 @@ TEST(PhasePause, HardwareKeepsTheDelayAFasterClockGivesBackTheExchangeTime) {
         << c.delayMs << " ms delay, " << c.workMs << " ms work, speed " << c.speed;
   }
 }
+
+} // namespace
