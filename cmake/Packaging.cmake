@@ -72,7 +72,7 @@ if(AERO_PACKAGE)
     endif()
     add_custom_command(
       OUTPUT ${_man_out}/${program}.1.gz
-      COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen ${HELP2MAN} --no-info
+      COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen ${HELP2MAN} --no-info --locale=C.UTF-8
               --include ${_pkg}/man/${program}.h2m --output ${_man_out}/${program}.1 ${_run}
       COMMAND gzip -9nf ${_man_out}/${program}.1
       DEPENDS ${_depends} ${_pkg}/man/${program}.h2m
