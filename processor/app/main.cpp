@@ -8,16 +8,44 @@
 #include "app/processor_command_line.h"
 #include "app/processor_entry.h"
 #include "app/thermo_batch.h"
+#include "platform/package_version.h"
 #include "telegrams/batch.h"
 #include "telegrams/plain_telegram_kinds.h"
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+namespace {
+
+// What --help prints: the station's three forms of the command line, then the batch mode.
+std::string usage(const std::string &program) {
+  return "Использование: " + program +
+         " БАЗА ВИД          телеграмма по полёту в окне шагов\n"
+         "       " +
+         program +
+         " KN4Heads          заголовки телеграммы КН-4\n"
+         "       " +
+         program +
+         " --accept-all БАЗА ВИД  телеграмма без окна, как если бы оператор всё принял\n"
+         "       " +
+         program + " --help | --version\n" + zuf::batchUsage(program) +
+         "  --unattended  на каждый вопрос окна отвечает кнопка по умолчанию (в стандартный поток ошибок)\n";
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+  if (platform::printVersionIfAsked(argc, argv, "ZufProcessor")) {
+    return 0;
+  }
   const std::string program = argc > 0 ? argv[0] : "ZufProcessor";
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (words.size() == 1 && (words.front() == "--help" || words.front() == "-h")) {
+    std::cout << usage(std::filesystem::path(program).filename().string());
+    return 0;
+  }
   if (!words.empty() && words.front() == "--batch") {
     const auto request = zuf::parseBatchArguments({words.begin() + 1, words.end()});
     if (!request) {
