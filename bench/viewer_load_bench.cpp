@@ -46,6 +46,47 @@ void BM_OpenFlightInWindow(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenFlightInWindow)->Unit(benchmark::kMillisecond);
 
+// The aerological diagram of the same flight from opening the file in the
+// window, which also fills every other chart. The goal for the diagram is
+// under 100 ms (BM_DiagramPage); the charts' own filling comes on top here.
+void BM_OpenFlightOnTheDiagram(benchmark::State &state) {
+  const std::filesystem::path settings = g_folder / "flightarchive.CFG";
+  platform::UnattendedPrompt prompt;
+  arcview::TfmMainFrm window({settings, settings}, &prompt);
+  window.resize(1280, 960);
+  window.show();
+  QCoreApplication::processEvents();
+  const QString file = QString::fromStdString((g_folder / (kBase + ".TAE3")).string());
+  window.openPath(file);
+  window.tabs()->setCurrentIndex(arcview::TfmMainFrm::diagramTabIndex());
+  for (auto _ : state) {
+    window.openPath(file);
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(window.diagramPage()->grab());
+  }
+}
+BENCHMARK(BM_OpenFlightOnTheDiagram)->Unit(benchmark::kMillisecond);
+
+// The diagram page alone from opening the file: reading, placing every
+// record, the indices, the parcel and the drawing, without the other charts.
+void BM_DiagramPage(benchmark::State &state) {
+  platform::UnattendedPrompt prompt;
+  arcdata::FlightLoader loader(prompt, nullptr);
+  arcview::TDiagramPage page;
+  page.resize(1200, 900);
+  page.show();
+  std::size_t levels = 0;
+  for (auto _ : state) {
+    arcdata::FlightPlot plot;
+    loader.load(g_folder, kBase + ".TAE3", arcdata::FileType::Tae3, {}, plot);
+    page.showFlight(plot);
+    benchmark::DoNotOptimize(page.grab());
+    levels = plot.diagram.empty() ? 0 : plot.diagram.front().levels.size();
+  }
+  state.counters["levels"] = static_cast<double>(levels);
+}
+BENCHMARK(BM_DiagramPage)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv) {

@@ -43,7 +43,7 @@ TDiagramPage::TDiagramPage(QWidget *parent)
   diagram_->setParcel(ParcelChoice::MixedLayer);
 }
 
-bool TDiagramPage::show(const arcdata::FlightPlot &plot) {
+bool TDiagramPage::showFlight(const arcdata::FlightPlot &plot) {
   hasData_ = false;
   thermo::StabilityIndices indices;
   std::size_t levels = 0;

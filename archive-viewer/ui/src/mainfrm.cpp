@@ -212,7 +212,7 @@ void TfmMainFrm::load(const QString &folder, const std::string &name, arcdata::F
   }
   list_->addItems(lines);
   charts_->show(plot);
-  diagramPage_->show(plot);
+  diagramPage_->showFlight(plot);
   csvLevels_ = plot.diagram.empty() ? std::vector<thermo::CsvLevel>{} : plot.diagram.front().levels;
   saveCsv_->setEnabled(!csvLevels_.empty());
   if (outcome.loaded) {

@@ -4,6 +4,7 @@
 #include "engine/flight_reader.h"
 #include "telegrams/kn4_telegramm_creator.h"
 #include "testing/tempdir.h"
+#include "thermo/index_table.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <sys/wait.h>
@@ -180,6 +182,82 @@ TEST_F(ThermoBatch, CsvHasEveryLevelAndReadsBackTheSameUnderACommaLocale) {
   const auto points = std::count_if(probe.heights().begin(), probe.heights().end(), zuf::isValid);
   EXPECT_GT(points, 4000);
   EXPECT_GE(levels.size(), static_cast<std::size_t>(points));
+}
+
+// The observed sounding as listed: PRES HGHT TEMP DWPT RELH MIXR DRCT SKNT, 7 characters each.
+thermo::Sounding observedList(const std::string &path) {
+  thermo::Sounding s;
+  for (const std::string &line : split(readBytes(path), '\n')) {
+    const auto field = [&](int k) {
+      const std::string f = line.size() >= static_cast<std::size_t>(7 * k + 7) ? line.substr(7 * k, 7) : "";
+      double v = 0;
+      const auto first = f.find_first_not_of(' ');
+      if (first == std::string::npos) {
+        return thermo::kMissing;
+      }
+      const auto [end, ec] = std::from_chars(f.data() + first, f.data() + f.size(), v);
+      return ec == std::errc() ? v : thermo::kMissing;
+    };
+    const double p = field(0), h = field(1), t = field(2), td = field(3), dir = field(6), knots = field(7);
+    if (!thermo::isKnown(p) || !thermo::isKnown(h) || !thermo::isKnown(t)) {
+      continue;
+    }
+    s.levels.push_back({p, h, t, td});
+    if (thermo::isKnown(dir) && thermo::isKnown(knots)) {
+      s.winds.push_back({h, dir, knots * 1852.0 / 3600.0});
+    }
+  }
+  return s;
+}
+
+// The shared May sounding flown by flight-sim gives, through the whole
+// processor, the indices of the observed list itself.
+TEST_F(ThermoBatch, MaySoundingFlownGivesTheIndicesOfTheObservedList) {
+  const std::string list = AERO_SOURCE_DIR "/sim/flightmodel/tests/data/72357-2011052212.txt";
+  ASSERT_EQ(run(dir, "'" AERO_BIN_DIR
+                     "/flight-sim' --out . --base may --launch '2011-05-22 12:00' --atmosphere '" +
+                         list + "' --lat 35 --lon 97 --station-index 72357 --step 1 >/dev/null")
+                .exitCode,
+            0);
+  const Outcome flown = run(dir, kProcessor + "may INDICES");
+  ASSERT_EQ(flown.exitCode, 0);
+  std::map<std::string, double> got;
+  for (const std::string &line : split(flown.out, '\n')) {
+    const std::vector<std::string> w = split(line, ' ');
+    double v = thermo::kMissing;
+    std::from_chars(w[1].data(), w[1].data() + w[1].size(), v);
+    got.emplace(w[0], v);
+  }
+  const thermo::StabilityIndices observed = thermo::computeIndices(observedList(list));
+  std::cerr << "observed list:\n";
+  for (const std::string &line : thermo::indexTableLines(observed)) {
+    std::cerr << "  " << line << "\n";
+  }
+  const struct {
+    const char *name;
+    double expected, tolerance;
+  } checks[] = {
+      {"sb_lcl_p", observed.surfaceBased.lcl.pressure, 5},
+      {"sb_cape", observed.surfaceBased.areas.cape, 0.1 * observed.surfaceBased.areas.cape},
+      {"ml_cape", observed.mixedLayer.areas.cape, 0.1 * observed.mixedLayer.areas.cape},
+      {"mu_cape", observed.mostUnstable.areas.cape, 0.1 * observed.mostUnstable.areas.cape},
+      {"sb_el_p", observed.surfaceBased.areas.elPressure, 10},
+      {"lifted_index", observed.liftedIndex, 0.5},
+      {"showalter", observed.showalter, 0.5},
+      {"k_index", observed.kIndex, 1},
+      {"total_totals", observed.totalTotals, 1},
+      {"precipitable_water", observed.precipitableWater, 1.5},
+      {"freezing_level", observed.freezingLevels.at(0), 60},
+      {"level_minus20", observed.levelMinus20, 60},
+      {"shear_0_6km", observed.shear06, 2},
+  };
+  for (const auto &c : checks) {
+    ASSERT_TRUE(got.count(c.name)) << c.name;
+    EXPECT_NEAR(got[c.name], c.expected, c.tolerance) << c.name;
+  }
+  // A loaded-gun morning: strong instability above a capping inversion.
+  EXPECT_GT(got["mu_cape"], 3000);
+  EXPECT_LT(got["sb_cin"], -50);
 }
 
 TEST_F(ThermoBatch, MissingFilesExitCode) {

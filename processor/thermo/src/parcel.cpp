@@ -167,43 +167,40 @@ ParcelAreas parcelAreas(const std::vector<double> &pressures, const std::vector<
   if (xLcl > nodes.back().x) {
     return areas; // the parcel does not saturate within the sounding
   }
-  const auto buoyancyAt = [&](double x) {
-    if (x <= nodes.front().x) {
-      return nodes.front().b;
-    }
-    for (std::size_t k = 1; k < nodes.size(); ++k) {
-      if (x <= nodes[k].x) {
-        const Node &a = nodes[k - 1], &b = nodes[k];
-        return a.b + (b.b - a.b) * (x - a.x) / (b.x - a.x);
-      }
-    }
-    return nodes.back().b;
-  };
   const auto crossing = [](const Node &a, const Node &b) { return a.x + (b.x - a.x) * a.b / (a.b - b.b); };
 
-  double xLfc = kMissing;
-  if (buoyancyAt(xLcl) > 0) {
-    xLfc = std::max(xLcl, nodes.front().x);
-  } else {
-    for (std::size_t k = 1; k < nodes.size() && !isKnown(xLfc); ++k) {
-      const Node &a = nodes[k - 1], &b = nodes[k];
-      if (b.x > xLcl && a.b <= 0 && b.b > 0) {
-        xLfc = std::max(crossing(a, b), xLcl);
-      }
-    }
-  }
-  if (!isKnown(xLfc)) {
-    return areas;
-  }
+  // EL: where the parcel, above its LCL, turns colder for the last time.
   double xEl = kMissing;
-  for (std::size_t k = nodes.size() - 1; k > 0 && !isKnown(xEl); --k) {
+  std::size_t below = nodes.size() - 1; // the last segment under the EL
+  for (std::size_t k = nodes.size() - 1; k > 0; --k) {
     const Node &a = nodes[k - 1], &b = nodes[k];
-    if (b.x <= xLfc) {
+    if (b.x <= xLcl) {
       break;
     }
     if (a.b > 0 && b.b <= 0) {
-      xEl = std::max(crossing(a, b), xLfc);
+      xEl = std::max(crossing(a, b), xLcl);
+      below = k - 1;
+      break;
     }
+  }
+  if (!isKnown(xEl) && !(nodes.back().b > 0)) {
+    return areas; // never warmer above the LCL
+  }
+  // LFC: the bottom of that buoyant layer, so that a cap under it counts
+  // in the CIN; the LCL when the parcel is already warmer there.
+  double xLfc = kMissing;
+  for (std::size_t k = below; k > 0; --k) {
+    const Node &a = nodes[k - 1], &b = nodes[k];
+    if (b.x <= xLcl) {
+      break;
+    }
+    if (a.b <= 0 && b.b > 0) {
+      xLfc = std::max(crossing(a, b), xLcl);
+      break;
+    }
+  }
+  if (!isKnown(xLfc)) {
+    xLfc = std::max(xLcl, nodes.front().x);
   }
   const double top = isKnown(xEl) ? xEl : nodes.back().x;
   double cape = 0, cin = 0;

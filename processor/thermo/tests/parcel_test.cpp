@@ -46,6 +46,31 @@ TEST(ParcelAreas, LfcNotBelowTheCondensationLevel) {
   EXPECT_DOUBLE_EQ(a.cin, 0);
 }
 
+TEST(ParcelAreas, ACapAboveTheCondensationLevelBelongsToTheCin) {
+  // Warmer by 1 K at the LCL (900 hPa), 2 K colder in a cap at 800 hPa, then
+  // 3 K warmer up to 400 hPa and colder above: the LFC is above the cap.
+  const std::vector<double> p{1000, 900, 850, 800, 750, 600, 400, 350, 300};
+  const std::vector<double> b{-1, 1, 1, -2, 3, 3, 3, -1, -1};
+  std::vector<double> env(p.size(), 250), parcel;
+  for (double v : b) {
+    parcel.push_back(250 + v);
+  }
+  const ParcelAreas a = parcelAreas(p, env, parcel, 0, 900);
+  const auto x = [](double pressure) { return std::log(1000 / pressure); };
+  const double lfc = std::exp(-(x(800) + (x(750) - x(800)) * 2 / 5)) * 1000;
+  const double el = std::exp(-(x(400) + (x(350) - x(400)) * 3 / 4)) * 1000;
+  EXPECT_NEAR(a.lfcPressure, lfc, 1e-6);
+  EXPECT_NEAR(a.elPressure, el, 1e-6);
+  EXPECT_NEAR(a.cape,
+              kRd * (1.5 * (x(750) - std::log(1000 / lfc)) + 3 * (x(400) - x(750)) +
+                     1.5 * (std::log(1000 / el) - x(400))),
+              1e-6);
+  // The negative part from the ground to the LCL and the cap; the warm layer in between is not CAPE.
+  const double ground = -0.5 * 1 * (x(900) - x(1000)) / 2; // -1 K at the ground, crossing halfway
+  const double cap = -0.5 * 2 * ((x(800) - x(850)) * 2 / 3) - 0.5 * 2 * (std::log(1000 / lfc) - x(800));
+  EXPECT_NEAR(a.cin, kRd * (ground + cap), 1e-6);
+}
+
 TEST(ParcelAreas, NoFreeConvectionGivesNoAreas) {
   std::vector<double> p{1000, 900, 800}, env{290, 285, 280}, parcel{289, 284, 279};
   for (double lcl : {950.0, kMissing, 700.0}) {

@@ -16,7 +16,7 @@ public:
   explicit TDiagramPage(QWidget *parent = nullptr);
 
   // Shows the plot's diagram soundings; false when the flight has none to draw.
-  bool show(const arcdata::FlightPlot &plot);
+  bool showFlight(const arcdata::FlightPlot &plot);
   bool hasData() const { return hasData_; }
 
   TAeroDiagram *diagram() const { return diagram_; }

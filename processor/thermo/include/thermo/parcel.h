@@ -46,10 +46,11 @@ struct ParcelAreas {
 };
 // pressures, envTv and parcelTv are parallel (K); levels from `start` up with
 // all three known and the pressure below the last level used take part.
-// LFC: the lowest level at or above the LCL where the parcel becomes warmer;
-// EL: the highest where it becomes cooler again (missing when it is still
-// warmer at the top). CAPE is the positive area between them, CIN the
-// negative area between the start and the LFC; without an LFC both are zero.
+// EL: the highest point above the LCL where the parcel becomes colder
+// (missing when it is still warmer at the top); LFC: the bottom of the
+// buoyant layer under it, not below the LCL. CAPE is the area between them,
+// CIN the negative area between the start and the LFC; a parcel never warmer
+// above its LCL has neither (both zero).
 ParcelAreas parcelAreas(const std::vector<double> &pressures, const std::vector<double> &envTv,
                         const std::vector<double> &parcelTv, std::size_t start, double lclPressure);
 
