@@ -1,12 +1,13 @@
 // ZufProcessor. "BASE KIND" makes a telegram in the step dialog, "KN4Heads"
 // edits the KN-4 header texts; "--batch BASE KIND [--archive]" makes a
 // telegram without a window and prints it ("BUFR": the sounding's BUFR
-// report); "--accept-all BASE KIND" is the station's "BASE KIND" run as an
-// operator accepting every step would do it: made, archived next to the
+// report, "INDICES": the stability index table, "CSV": every level); "--accept-all BASE KIND" is the
+// station's "BASE KIND" run as an operator accepting every step would do it: made, archived next to the
 // flight, printed, and no window left waiting.
 #include "app/bufr_batch.h"
 #include "app/processor_command_line.h"
 #include "app/processor_entry.h"
+#include "app/thermo_batch.h"
 #include "platform/package_version.h"
 #include "telegrams/batch.h"
 #include "telegrams/plain_telegram_kinds.h"
@@ -53,6 +54,9 @@ int main(int argc, char **argv) {
     }
     if (request->kind == zuf::kBufrKind) {
       return zuf::runBufrBatch(*request, std::cout, std::cerr);
+    }
+    if (request->kind == zuf::kIndicesKind || request->kind == zuf::kCsvKind) {
+      return zuf::runThermoBatch(*request, std::cout, std::cerr);
     }
     auto kinds = zuf::standardTelegramKinds();
     zuf::registerPlainCreators(kinds);
