@@ -34,23 +34,23 @@ if(AERO_WITH_GUI)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT station)
 endif()
 
-# Documentation of both packages: copyright and changelog, as Debian wants them.
-string(TIMESTAMP AERO_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-configure_file(${_pkg}/doc/changelog.in ${_out}/changelog @ONLY)
-add_custom_command(OUTPUT ${_out}/changelog.gz
-                   COMMAND gzip -9nc ${_out}/changelog > ${_out}/changelog.gz
-                   DEPENDS ${_out}/changelog)
-set(_package_files ${_out}/changelog.gz)
-foreach(component station training)
-  if(component STREQUAL "station")
-    set(_name ${AERO_PACKAGE_NAME})
-  else()
-    set(_name ${AERO_PACKAGE_NAME}-${component})
-  endif()
-  install(FILES ${_pkg}/doc/copyright ${_out}/changelog.gz DESTINATION ${_doc}/${_name} COMPONENT ${component})
-endforeach()
-
 if(AERO_PACKAGE)
+  # Documentation of both packages: copyright and changelog, as Debian wants them.
+  string(TIMESTAMP AERO_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  configure_file(${_pkg}/doc/changelog.in ${_out}/changelog @ONLY)
+  add_custom_command(OUTPUT ${_out}/changelog.gz
+                     COMMAND gzip -9nc ${_out}/changelog > ${_out}/changelog.gz
+                     DEPENDS ${_out}/changelog)
+  set(_package_files ${_out}/changelog.gz)
+  foreach(component station training)
+    if(component STREQUAL "station")
+      set(_name ${AERO_PACKAGE_NAME})
+    else()
+      set(_name ${AERO_PACKAGE_NAME}-${component})
+    endif()
+    install(FILES ${_pkg}/doc/copyright ${_out}/changelog.gz DESTINATION ${_doc}/${_name} COMPONENT ${component})
+  endforeach()
+
   # Man pages from each program's --help and --version, with the sections of
   # packaging/man/*.h2m.
   find_program(HELP2MAN help2man REQUIRED)
@@ -115,6 +115,21 @@ if(AERO_PACKAGE)
   # Everything the packages hold; cpack itself builds nothing.
   add_custom_target(aero_package_files ALL DEPENDS ${_package_files} ${_station_programs} ${_training_programs})
   set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+endif()
+
+# Every program answers --version with the packages' version, without a display.
+if(AERO_WITH_TESTS)
+  foreach(program ${_station_programs} ${_training_programs} truth-table)
+    if(program STREQUAL "truth-table")
+      add_test(NAME version_${program} COMMAND python3 ${_out}/truth-table --version)
+    else()
+      add_test(NAME version_${program} COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                                                 --unset=QT_QPA_PLATFORM $<TARGET_FILE:${program}> --version)
+    endif()
+    string(REPLACE "." "\\." _version_pattern "${AERO_PACKAGE_VERSION}")
+    set_tests_properties(version_${program} PROPERTIES PASS_REGULAR_EXPRESSION
+                                                       "^${program} \\(aerostation\\) ${_version_pattern}\n$" LABELS unit)
+  endforeach()
 endif()
 
 # cpack -G DEB: one package per component, dependencies from dpkg-shlibdeps.
