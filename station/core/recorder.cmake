@@ -37,9 +37,18 @@ if(AERO_WITH_TESTS)
   target_link_libraries(recording-station PRIVATE aero_flight_recorder aero_acquisition aero_warnings)
 endif()
 
-# The recording path against the radar complex simulator, and the processor
-# (a Qt program) on what it recorded.
+# The recording path and the processor (a Qt program) on what it recorded: in
+# the test's own process on a station clock it moves, and as a program
+# against the radar complex simulator killed in the middle of a flight.
 if(AERO_WITH_GUI)
+  aero_add_test(NAME recording_simulated_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/recording_simulated_test.cpp
+    LIBS aero_flight_recorder aero_station_modes aero_flightmodel aero_in_process_radar aero_station_test_support
+    LABELS integration
+    TIMEOUT 300)
+  if(TARGET recording_simulated_tests)
+    add_dependencies(recording_simulated_tests argv-recorder ZufProcessor)
+  endif()
   aero_add_test(NAME recording_station_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/recording_station_test.cpp
     LIBS aero_flight_recorder aero_flightmodel aero_station_test_support

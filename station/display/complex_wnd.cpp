@@ -82,8 +82,9 @@ namespace {
 // The station talks to its radar server on port 5050. Tests that run
 // servers side by side move it with AERO_RADAR_SERVER_PORT; it is not a
 // station setting.
-RadarServerOptions radarServerOptions(uint16_t runPort) {
+RadarServerOptions radarServerOptions(uint16_t runPort, std::chrono::milliseconds retryInterval) {
   RadarServerOptions o;
+  o.retryInterval = retryInterval;
   if (runPort != 0) {
     o.port = runPort;
     return o;
@@ -101,8 +102,9 @@ RadarServerOptions radarServerOptions(uint16_t runPort) {
 } // namespace
 
 bool CComplexWnd::startRadarServerLink() {
-  radarLink_ = std::make_unique<RadarServerLink>(s_.config, s_.sondes, s_.state, s_.log,
-                                                 radarServerOptions(s_.radarServerPort));
+  radarLink_ =
+      std::make_unique<RadarServerLink>(s_.config, s_.sondes, s_.state, s_.log,
+                                        radarServerOptions(s_.radarServerPort, s_.radarServerRetryInterval));
   // The link's thread only asks; the work is done here, on the panel's thread.
   radarLink_->setNotifier([this] {
     QMetaObject::invokeMethod(

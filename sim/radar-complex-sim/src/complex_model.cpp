@@ -1,4 +1,4 @@
-#include "complex_model.h"
+#include "radarsim/complex_model.h"
 
 #include <algorithm>
 #include <cmath>

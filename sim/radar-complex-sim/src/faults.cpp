@@ -1,4 +1,4 @@
-#include "faults.h"
+#include "radarsim/faults.h"
 
 #include <string>
 

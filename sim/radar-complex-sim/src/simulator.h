@@ -1,8 +1,9 @@
 #pragma once
-#include "complex_model.h"
-#include "faults.h"
 #include "pty_line.h"
-#include "sonde.h"
+#include "radarsim/complex_model.h"
+#include "radarsim/faults.h"
+#include "radarsim/modules.h"
+#include "radarsim/sonde.h"
 
 #include <atomic>
 #include <chrono>
@@ -66,10 +67,5 @@ private:
   std::FILE *truth_ = nullptr;
   Clock::time_point lastTruth_{};
 };
-
-// The name used in traces and on the command line (Latin), or empty.
-std::string moduleTag(uint8_t address);
-// Accepts a name (mpp, mid, msp, mtlm, miu, mapch), an index 0..5 or an address.
-int moduleAddressOf(const std::string &text);
 
 } // namespace radarsim

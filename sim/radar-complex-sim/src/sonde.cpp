@@ -1,4 +1,4 @@
-#include "sonde.h"
+#include "radarsim/sonde.h"
 
 #include <algorithm>
 #include <cmath>

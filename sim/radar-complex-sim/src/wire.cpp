@@ -1,4 +1,4 @@
-#include "wire.h"
+#include "radarsim/wire.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The simulated sonde's sensor in the sun: it must read what the flight
 // model's sonde launched at the same place and calendar time reads, with the
 // calendar running as fast as the simulation.
-#include "sonde.h"
+#include "radarsim/sonde.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
-// The ends of the connection schedule, each about ten seconds long.
+// The far end of the connection schedule, about ten seconds long on the
+// station's own retry interval.
 #include "server_link_fixture.h"
-
-using State = station::RadarServerLink::State;
 
 namespace {
 
@@ -17,26 +16,6 @@ TEST_F(RadarServerLinkSlowTest, TheTenthRetryStillCounts) {
   } else {
     GTEST_SKIP() << "the server was not listening by the last attempt (" << link->lastAttempts() << ")";
   }
-}
-
-// A server that cannot be started again leaves the link down for the run.
-TEST_F(RadarServerLinkSlowTest, FailedReconnectionLeavesTheLinkDown) {
-  makeStation({{2, simCommand("--kind 2 --rate 10")}, {2, "no-such-radar-server"}});
-  link->start();
-  ASSERT_TRUE(pump([&] { return started.has_value(); }));
-  ASSERT_TRUE(*started);
-  config->RecentSondeType = 1;
-  link->terminateServer();
-  ASSERT_TRUE(pump([&] { return link->state() == State::Down; }));
-  const auto lines = linkLog();
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[2], "Socket connection lost");
-  EXPECT_EQ(lines[3], "Server failed to reload: \"no-such-radar-server\"");
-  EXPECT_EQ(lines[4], "Failed to reconnect socket");
-  EXPECT_EQ(link->lastAttempts(), 11);
-  // Down stays down: nothing more happens.
-  link->dispatch();
-  EXPECT_EQ(linkLog().size(), 5u);
 }
 
 } // namespace

@@ -90,6 +90,7 @@ TEST_F(RadarServerLinkTest, LateServerIsReachedOnAboutTheThirdRetry) {
 }
 
 TEST_F(RadarServerLinkTest, NoServerMeansNoPanel) {
+  retryInterval = std::chrono::milliseconds(50);
   makeStation({{2, "no-such-radar-server --port " + std::to_string(port)}});
   link->start();
   ASSERT_TRUE(pump([&] { return started.has_value(); }));
@@ -117,7 +118,8 @@ TEST_F(RadarServerLinkTest, OtherProcessorTypesStartNothing) {
 // The server dies under the station: it is restarted, reconnected, and the
 // owner's thread keeps running its timers all the while.
 TEST_F(RadarServerLinkTest, KilledServerIsReloadedAndReconnected) {
-  const std::string command = simCommand("--kind 2 --rate 10 --listen-after 2");
+  retryInterval = std::chrono::milliseconds(100);
+  const std::string command = simCommand("--kind 2 --rate 10 --listen-after 0.5");
   makeStation({{2, command}});
   link->start();
   ASSERT_TRUE(pump([&] { return started.has_value() && channel().TempInvalid == 0; }));
@@ -194,6 +196,27 @@ TEST_F(RadarServerLinkTest, StopEndsAServerThatOutlivedItsReload) {
 
   link->stop();
   EXPECT_EQ(::kill(first, 0), -1) << "the first server outlived the link";
+}
+
+// A server that cannot be started again leaves the link down for the run.
+TEST_F(RadarServerLinkTest, FailedReconnectionLeavesTheLinkDown) {
+  retryInterval = std::chrono::milliseconds(50);
+  makeStation({{2, simCommand("--kind 2 --rate 10")}, {2, "no-such-radar-server"}});
+  link->start();
+  ASSERT_TRUE(pump([&] { return started.has_value(); }));
+  ASSERT_TRUE(*started);
+  config->RecentSondeType = 1;
+  link->terminateServer();
+  ASSERT_TRUE(pump([&] { return link->state() == State::Down; }));
+  const auto lines = linkLog();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[2], "Socket connection lost");
+  EXPECT_EQ(lines[3], "Server failed to reload: \"no-such-radar-server\"");
+  EXPECT_EQ(lines[4], "Failed to reconnect socket");
+  EXPECT_EQ(link->lastAttempts(), 11);
+  // Down stays down: nothing more happens.
+  link->dispatch();
+  EXPECT_EQ(linkLog().size(), 5u);
 }
 
 } // namespace

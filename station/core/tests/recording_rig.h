@@ -1,7 +1,9 @@
 #pragma once
-// A station directory for the recording-station program: its configuration
-// hive, archive and scratch directories, and radar-complex-sim flying a
-// sounding of the flight model, with the antenna pointed at the launch point.
+// A station directory for the recording path: its configuration hive, archive
+// and scratch directories, and a sounding of the flight model with the
+// antenna pointed at the launch point. For the recording-station program
+// radar-complex-sim flies it behind pseudo-terminals; a test that runs the
+// path in its own process puts the model behind its link itself.
 #include "flightmodel/flightmodel.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -70,16 +72,21 @@ struct RecordingRig {
   std::filesystem::path scratch() const { return station / "scratch"; }
   std::filesystem::path argvLog() const { return station / "argv.txt"; }
 
-  explicit RecordingRig(double launchAfter) {
+  // The antenna's angle code of an angle in radians.
+  static long code(double radians) { return std::lround(radians * 180 / M_PI / 0.018); }
+
+  // With radar-complex-sim releasing the balloon `launchAfter` real seconds
+  // after its start; without a launch delay no simulator is started.
+  explicit RecordingRig(std::optional<double> launchAfter) {
     settings.atmosphere = flightmodel::AtmosphereKind::Midlatitude;
     flight = std::make_unique<flightmodel::Flight>(settings);
     const flightmodel::SondeState pad = flight->at(0);
-    const auto code = [](double radians) {
-      return std::to_string(std::lround(radians * 180 / M_PI / 0.018));
-    };
-    sim = std::make_unique<RadarSimProcess>(std::vector<std::string>{
-        "--baud", "115200", "--flight", "midlatitude", "--speed", std::to_string(kSpeed), "--launch-after",
-        std::to_string(launchAfter), "--antenna", code(pad.radar.azimuth) + "," + code(pad.radar.elevation)});
+    if (launchAfter) {
+      sim = std::make_unique<RadarSimProcess>(std::vector<std::string>{
+          "--baud", "115200", "--flight", "midlatitude", "--speed", std::to_string(kSpeed), "--launch-after",
+          std::to_string(*launchAfter), "--antenna",
+          std::to_string(code(pad.radar.azimuth)) + "," + std::to_string(code(pad.radar.elevation))});
+    }
     std::filesystem::create_directories(hive());
     std::filesystem::create_directories(archive());
     std::filesystem::create_directories(scratch());
@@ -103,9 +110,11 @@ struct RecordingRig {
     };
     key->setString("ArchiveFileDir", archive().string());
     key->setString("TempFileDir", scratch().string());
-    key->setString("LineComm", sim->lineComm("115200,n,8,1"));
-    key->setString("LineSel", sim->lineSel());
-    key->setDword("LoopDelay", 5);
+    if (sim) {
+      key->setString("LineComm", sim->lineComm("115200,n,8,1"));
+      key->setString("LineSel", sim->lineSel());
+      key->setDword("LoopDelay", 5);
+    }
     key->setDword("DistanceShift", 0);
     key->setDword("AeroProcessorType", 1);
     key->setString("AeroProcessorName", std::string(AERO_BIN_DIR) + "/argv-recorder");

@@ -51,6 +51,7 @@ protected:
     sondes = std::make_unique<station::CRuzSondes>(lines, log.log);
     station::RadarServerOptions options;
     options.port = port;
+    options.retryInterval = retryInterval;
     link = std::make_unique<station::RadarServerLink>(*config, *sondes, state, log.log, options);
     link->setNotifier([this] {
       std::lock_guard lock(mutex);
@@ -103,6 +104,9 @@ protected:
   std::optional<bool> started;
   std::size_t firstLogLine = 0;
   int dispatches = 0;
+  // The wait between connection attempts, a second as on a station; tests
+  // that only count attempts shorten it before makeStation.
+  std::chrono::milliseconds retryInterval{1000};
 
   std::mutex mutex;
   std::condition_variable wake;

@@ -1,9 +1,11 @@
-// The extra control panel against radar-complex-sim, and the status window.
+// The extra control panel against the radar complex model behind its link,
+// and the status window.
 #include "dialog_test_support.h"
 #include "mode_dlg.h"
 #include "status_dlg.h"
 #include "telemetry/serial_link.h"
-#include "testing/radar_sim_process.h"
+#include "testing/in_process_radar.h"
+#include "testing/tempdir.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -60,9 +62,9 @@ std::vector<int> marks(const CModeDlg &dlg) {
 
 TEST(ModeDialog, CommandsReachTheModulesAndMarksFollowConfirmations) {
   dialogApp();
-  RadarSimProcess sim;
   telemetry::SerialLink link;
-  ASSERT_NO_FATAL_FAILURE(connectLink(sim, link));
+  const auto radar = radarBehind(link);
+  ASSERT_TRUE(radar);
   QueueRunner runner(link);
   CModeDlg dlg(link);
   dlg.show();
@@ -87,10 +89,10 @@ TEST(ModeDialog, CommandsReachTheModulesAndMarksFollowConfirmations) {
     EXPECT_FALSE(dlg.isMarked(s.id));
     ASSERT_TRUE(waitFor([&] { return dlg.isMarked(s.id); }));
     EXPECT_EQ(marks(dlg), s.marks);
-    EXPECT_NE(readBytes(sim.trace()).find(s.request), std::string::npos);
+    EXPECT_NE(radar->trace().find(s.request), std::string::npos);
   }
   // "Тест со скачком" sends nothing and changes nothing.
-  const auto before = readBytes(sim.trace());
+  const auto before = radar->trace();
   EXPECT_FALSE(dlg.press(1029));
   dlg.control(1029)->click();
   QApplication::processEvents();
@@ -102,9 +104,9 @@ TEST(ModeDialog, CommandsReachTheModulesAndMarksFollowConfirmations) {
 
 TEST(ModeDialog, FailedOrRefusedCommandsLeaveTheMarks) {
   dialogApp();
-  RadarSimProcess sim({"--silent", "mid"});
   telemetry::SerialLink link;
-  ASSERT_NO_FATAL_FAILURE(connectLink(sim, link));
+  const auto radar = radarBehind(link, {"--silent", "mid"});
+  ASSERT_TRUE(radar);
   std::vector<int> results;
   link.setCommandObserver([&](const telemetry::LinkCommand &c, int r) {
     if (c.kind == telemetry::kLinkRangeFinderWork) {
@@ -129,9 +131,9 @@ TEST(ModeDialog, FailedOrRefusedCommandsLeaveTheMarks) {
 
 TEST(ModeDialog, CloseDestroysTheWindowAndLateCompletionsAreDropped) {
   dialogApp();
-  RadarSimProcess sim;
   telemetry::SerialLink link;
-  ASSERT_NO_FATAL_FAILURE(connectLink(sim, link));
+  const auto radar = radarBehind(link);
+  ASSERT_TRUE(radar);
   QPointer<CModeDlg> dlg = new CModeDlg(link);
   dlg->show();
   ASSERT_TRUE(dlg->press(1008));
@@ -140,7 +142,7 @@ TEST(ModeDialog, CloseDestroysTheWindowAndLateCompletionsAreDropped) {
   // The command's window has gone: it is dropped unsent.
   link.processQueue();
   QApplication::processEvents();
-  EXPECT_EQ(readBytes(sim.trace()).find("MSP   <- 22 B1"), std::string::npos);
+  EXPECT_EQ(radar->trace().find("MSP   <- 22 B1"), std::string::npos);
 }
 
 TEST(StatusDialog, FiguresOfTheLastTenAndOfAll) {
@@ -167,9 +169,9 @@ TEST(StatusDialog, FiguresOfTheLastTenAndOfAll) {
 
 TEST(StatusDialog, FilledFromTheLinkStatistics) {
   dialogApp();
-  RadarSimProcess sim({"--silent", "msp"});
   telemetry::SerialLink link;
-  ASSERT_NO_FATAL_FAILURE(connectLink(sim, link));
+  const auto radar = radarBehind(link, {"--silent", "msp"});
+  ASSERT_TRUE(radar);
   std::array<uint8_t, 12> reply{};
   telemetry::AngleCodes codes;
   EXPECT_NE(link.pollTracking(reply), telemetry::kLinkOk);

@@ -1,5 +1,5 @@
 // The flight button of the control panel through the real recorder, against
-// radar-complex-sim: prepared with the wizards, the flight start dialog
+// the radar complex model behind the link: prepared with the wizards, the flight start dialog
 // ticks "Автопуск", the release of the simulated balloon is detected, timer 1
 // records, and lock 14 with the flight button ends the flight.
 #include "flightmodel/flightmodel.h"
@@ -73,7 +73,7 @@ TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
 
   // The operator ticks "Автопуск"; the balloon goes a second later.
   s.add(act("Начало полета - Шаг 1/1", 0, {{1006, "1"}}));
-  QTimer::singleShot(1000, [&] { rig.sim->signal(SIGUSR1); });
+  QTimer::singleShot(1000, [&] { rig.radar->release(); });
   rig.click(kButtonFlight);
   ASSERT_TRUE(s.mismatches.empty()) << s.mismatches.front();
   ASSERT_EQ(rig.state.FlightRunning, 1) << "the dialog closed on the release";

@@ -1,7 +1,7 @@
 #pragma once
 // The control panel with every shared object of a station run, a station
-// directory of its own, a registry hive file, and (optionally)
-// radar-complex-sim on pseudo-terminals behind the configured lines.
+// directory of its own, a registry hive file, and (optionally) the radar
+// complex model behind the link's lines in the test's own process.
 // Questions are answered by a ScriptedPrompt, wizards by a WizardScript.
 #include "acquisition_events.h"
 #include "complex_wnd.h"
@@ -18,7 +18,8 @@
 #include "station_images.h"
 #include "telemetry/acquisition_loop.h"
 #include "telemetry/sonde_catalogue.h"
-#include "testing/radar_sim_process.h"
+#include "testing/in_process_radar.h"
+#include "testing/tempdir.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,17 +68,20 @@ struct RigClock : station::StationClock {
 
 struct PanelOptions {
   uint32_t receiverType = 0;
-  bool simulator = true;                // radar-complex-sim behind LineComm/LineSel
-  std::vector<std::string> simOptions;  // e.g. {"--silent", "msp"}
+  bool simulator = true;                // the radar model behind LineComm/LineSel
+  std::vector<std::string> simOptions;  // radar-complex-sim's, e.g. {"--silent", "msp"}
   std::vector<std::string> extraValues; // more lines of the station key
   std::string sondesIni;                // the catalogue's text; empty: three kinds without servers
   bool createPanel = true;
+  // The wait between connection attempts to the radar server.
+  std::chrono::milliseconds radarServerRetry{1000};
 };
 
 struct PanelRig {
   TempDir dir;
   TempDir hive;
-  std::unique_ptr<RadarSimProcess> sim;
+  std::unique_ptr<InProcessRadar> radar;
+  std::string radarError;
   station::WorkLog log;
   std::unique_ptr<station::StationConfig> config;
   std::unique_ptr<station::CRuzSondes> sondes;
@@ -101,11 +105,13 @@ struct PanelRig {
     std::string lineComm = (dir / "no-such-port").string() + ":9600,n,8,1";
     std::string lineSel = (dir / "no-such-selector").string();
     if (o.simulator) {
-      std::vector<std::string> options = {"--baud", "115200"};
-      options.insert(options.end(), o.simOptions.begin(), o.simOptions.end());
-      sim = std::make_unique<RadarSimProcess>(options);
-      lineComm = sim->lineComm("115200,n,8,1");
-      lineSel = sim->lineSel();
+      // The panel opens the configured lines; the link hands it the model's.
+      radar = InProcessRadar::fromSimOptions(o.simOptions, InProcessRadar::realSeconds(), radarError);
+      if (radar) {
+        link.setLineOpener(radar->opener());
+      }
+      lineComm = (dir / "radar").string() + ":115200,n,8,1";
+      lineSel = (dir / "radar-selector").string();
     }
     std::string reg = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zuvuv]\r\n";
     reg += "\"ReceiverType\"=dword:0000000" + std::to_string(o.receiverType) + "\r\n";
@@ -132,6 +138,7 @@ struct PanelRig {
     protocol = std::make_unique<station::OperatorProtocol>(log);
     services = std::make_unique<station::StationServices>(station::StationServices{
         *config, log, *sondes, link, state, *loop, *protocol, prompt, clock, &script});
+    services->radarServerRetryInterval = o.radarServerRetry;
     images.load();
     if (o.createPanel) {
       panel = std::make_unique<station::CComplexWnd>(*services, images, &events, nullptr);
@@ -149,7 +156,7 @@ struct PanelRig {
     ::unsetenv("WINREG_DIR");
   }
 
-  bool simReady() const { return sim && sim->ready(); }
+  bool simReady() const { return radar != nullptr; }
   const station::PanelState &state_() const { return panel->modes().panel(); }
 
   QPushButton *button(int id) const { return qobject_cast<QPushButton *>(panel->control(id)); }

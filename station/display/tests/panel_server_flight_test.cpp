@@ -95,7 +95,7 @@ TEST(PanelServerFlight, StaleAndRestartedServerDuringARecordedFlight) {
   rig.click(kButtonPrepare);
   ASSERT_EQ(s.remaining(), 0u);
   s.add(act("Начало полета - Шаг 1/1", 0, {{1006, "1"}}));
-  QTimer::singleShot(1000, [&] { rig.sim->signal(SIGUSR1); });
+  QTimer::singleShot(1000, [&] { rig.radar->release(); });
   rig.click(kButtonFlight);
   ASSERT_EQ(rig.state.FlightRunning, 1);
   const std::filesystem::path tu = rig.dir / (rig.state.FlightBase.get().substr(1) + ".tu");

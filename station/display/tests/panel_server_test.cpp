@@ -95,6 +95,8 @@ TEST(PanelRadarServer, NoServerNoPanelAndTheWindowStaysResponsive) {
   ServerStation station("", "no-such-radar-server");
   PanelOptions options = station.options;
   options.createPanel = false;
+  // Eleven attempts, a tenth of a second apart.
+  options.radarServerRetry = std::chrono::milliseconds(100);
   PanelRig rig(options);
   station::CMainFrame frame(rig.images, 1080, *rig.services, &rig.events);
   frame.show();
@@ -104,9 +106,9 @@ TEST(PanelRadarServer, NoServerNoPanelAndTheWindowStaysResponsive) {
   int ticks = 0;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-  timer.start(100);
+  timer.start(10);
   ASSERT_TRUE(waitUntil([&] { return frame.complexWnd() == nullptr; }));
-  // Ten seconds of attempts while the event loop went on.
+  // A second of attempts while the event loop went on.
   EXPECT_GT(ticks, 20);
   EXPECT_TRUE(logged(rig, "Server failed to load: \"no-such-radar-server\""));
   EXPECT_TRUE(logged(rig, "Failed to connect socket"));
@@ -116,7 +118,8 @@ TEST(PanelRadarServer, NoServerNoPanelAndTheWindowStaysResponsive) {
 }
 
 TEST(PanelRadarServer, RecordingTicksGoOnWhileTheServerIsReloaded) {
-  ServerStation station("--kind 2 --rate 10 --listen-after 2");
+  ServerStation station("--kind 2 --rate 10 --listen-after 0.8");
+  station.options.radarServerRetry = std::chrono::milliseconds(300);
   PanelRig rig(station.options);
   TickCounter counter;
   counter.panel = rig.panel.get();
@@ -127,7 +130,7 @@ TEST(PanelRadarServer, RecordingTicksGoOnWhileTheServerIsReloaded) {
   ASSERT_EQ(::kill(first, SIGKILL), 0);
   ASSERT_TRUE(waitUntil([&] { return link.state() == State::Reconnecting; }));
   ASSERT_TRUE(waitUntil([&] { return link.state() == State::Connected; }));
-  // The reconnection took two seconds at least; ticks of 200 ms went on through it.
+  // The reconnection took 0.8 s at least; ticks of 200 ms went on through it.
   EXPECT_GE(counter.ticksWhileReconnecting, 2);
 
   const auto lines = rig.logMessages();

@@ -1,4 +1,4 @@
-// The control panel walked through its modes against radar-complex-sim, the
+// The control panel walked through its modes against the radar complex model, the
 // wizards filled through the wizard script, questions answered by script.
 #include "mode_dlg.h"
 #include "panel_rig.h"
@@ -70,26 +70,30 @@ std::string dword(float v) {
 }
 
 // Spies on the check-up's first step while it runs: its result lines at the
-// moment "Далее >" is enabled.
+// moment "Далее >" is enabled. The step is caught as it is shown, since with
+// the modules answering at once it may not stay open long.
 struct CheckUpSpy : QObject {
   std::map<int, QString> lines;
-  QTimer timer;
   QPointer<CWizardStepDlg> watched;
-  CheckUpSpy() {
-    connect(&timer, &QTimer::timeout, this, [this] {
-      auto *dlg = qobject_cast<CWizardStepDlg *>(QApplication::activeModalWidget());
-      if (dlg && dlg != watched && dlg->windowTitle() == "Контроль функционирования - Шаг 1/2") {
-        watched = dlg;
-        dlg->control(kNext)->installEventFilter(this);
-      }
-    });
-    timer.start(5);
+  CheckUpSpy() { qApp->installEventFilter(this); }
+  ~CheckUpSpy() override { qApp->removeEventFilter(this); }
+  void take() {
+    for (int id = 1010; id <= 1015; ++id) {
+      lines[id] = static_cast<TabbedText *>(watched->control(id))->text();
+    }
   }
   bool eventFilter(QObject *object, QEvent *event) override {
-    if (event->type() == QEvent::EnabledChange && watched && static_cast<QWidget *>(object)->isEnabled()) {
-      for (int id = 1010; id <= 1015; ++id) {
-        lines[id] = static_cast<TabbedText *>(watched->control(id))->text();
+    if (event->type() == QEvent::Show) {
+      auto *dlg = qobject_cast<CWizardStepDlg *>(object);
+      if (dlg && dlg != watched && dlg->windowTitle() == "Контроль функционирования - Шаг 1/2") {
+        watched = dlg;
+        if (dlg->control(kNext)->isEnabled()) {
+          take();
+        }
       }
+    } else if (event->type() == QEvent::EnabledChange && watched && object == watched->control(kNext) &&
+               static_cast<QWidget *>(object)->isEnabled()) {
+      take();
     }
     return false;
   }
@@ -217,13 +221,13 @@ TEST(PanelWalk, OffOnCheckUpPreparationFlightOff) {
 
   // "Навести" and the preparation's work modes reached the modules.
   ASSERT_TRUE(waitUntil([&] {
-    const std::string trace = readBytes(rig.sim->trace());
+    const std::string trace = rig.radar->trace();
     return trace.find("MSP   <- 41 04 01 F4 00 FA") != std::string::npos &&
            trace.find("MTLM  <- 01 00") != std::string::npos;
   })) <<
       [&] {
         std::string out;
-        std::istringstream in(readBytes(rig.sim->trace()));
+        std::istringstream in(rig.radar->trace());
         for (std::string l; std::getline(in, l);) {
           if (l.find("41 04") != std::string::npos || l.find("MTLM  <- 01") != std::string::npos) {
             out += l + "\n";
@@ -231,7 +235,7 @@ TEST(PanelWalk, OffOnCheckUpPreparationFlightOff) {
         }
         return out;
       }();
-  const std::string trace = readBytes(rig.sim->trace());
+  const std::string trace = rig.radar->trace();
   for (const char *request : {"MSP   <- 41 00 00 28 00 64", "MSP   <- 41 00 00 2E 03 E8", "MAPCH <- 22 B1",
                               "MPP   <- 52 04", "MID   <- 13 00 00", "MSP   <- 22 B1"}) {
     EXPECT_NE(trace.find(request), std::string::npos) << request;
@@ -243,7 +247,7 @@ TEST(PanelWalk, OffOnCheckUpPreparationFlightOff) {
   EXPECT_TRUE(rig.button(kButtonWarmUp)->isChecked());
   // Its first step is 50 codes either way on each axis.
   EXPECT_TRUE(waitUntil([&] {
-    const std::string t = readBytes(rig.sim->trace());
+    const std::string t = rig.radar->trace();
     return t.find("MSP   <- 41 04 00 32") != std::string::npos ||
            t.find("MSP   <- 41 04 FF CE") != std::string::npos;
   }));

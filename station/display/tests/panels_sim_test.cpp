@@ -1,6 +1,6 @@
-// The panels' buttons on a running station: each command reaches
-// radar-complex-sim as its bytes (the simulator's trace), the simulated
-// radar acts on it, and its answers come back to the windows.
+// The panels' buttons on a running station: each command reaches the radar
+// complex model as its bytes (the requests it has seen), the simulated radar
+// acts on it, and its answers come back to the windows.
 #include "dist_graph_wnd.h"
 #include "panel_commands.h"
 #include "station_sim_fixture.h"

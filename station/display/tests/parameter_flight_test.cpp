@@ -87,7 +87,7 @@ TEST(ParameterScreenInFlight, FieldsFollowTheSimulatedSoundingAndEveryTabIsPictu
 
   state.AutoZoneSwitch = 1;
   state.AutoDrive = 1;
-  station.sim().signal(SIGUSR1);
+  station.sim().release();
   const double released = monotonicSeconds();
 
   std::vector<Shown> shown;

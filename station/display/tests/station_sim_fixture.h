@@ -1,14 +1,16 @@
 #pragma once
-// The parameter screen on a running station: radar-complex-sim behind real
-// pseudo-terminals, the serial link, the acquisition loop and its relay, so
-// that clicks travel to the simulator and its answers come back to the
-// windows the way they do in the station.
+// The parameter screen on a running station: the radar complex model behind
+// the serial link in the test's own process, the acquisition loop and its
+// relay, so that clicks travel to the model as the station's bytes and its
+// answers come back to the windows the way they do in the station.
 #include "acquisition_events.h"
 #include "display_fixture.h"
 #include "parameter_wnd.h"
 #include "station_images.h"
 #include "telemetry/acquisition_loop.h"
-#include "testing/radar_sim_process.h"
+#include "testing/in_process_radar.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -34,16 +36,10 @@ inline bool pumpUntil(const std::function<bool()> &done,
   return true;
 }
 
-// Counts the requests in the simulator's trace that begin with `bytes`
-// ("41 04 06 82", hex as the trace writes it).
-inline int requestsSeen(const RadarSimProcess &sim, const std::string &bytes) {
-  const std::string trace = readBytes(sim.trace());
-  const std::string needle = "<- " + bytes;
-  int n = 0;
-  for (size_t at = trace.find(needle); at != std::string::npos; at = trace.find(needle, at + 1)) {
-    ++n;
-  }
-  return n;
+// Counts the requests the model has seen that begin with `bytes`
+// ("41 04 06 82", hex as the simulator's trace writes it).
+inline int requestsSeen(const InProcessRadar &radar, const std::string &bytes) {
+  return radar.requestsSeen(bytes);
 }
 
 inline double monotonicSeconds() {
@@ -73,8 +69,10 @@ private:
 
 class StationOnSim {
 public:
-  explicit StationOnSim(std::vector<std::string> simOptions)
-      : sim_(withFastLine(std::move(simOptions))), loop_(objects.link, objects.state, relay_) {
+  explicit StationOnSim(std::vector<std::string> simOptions) : loop_(objects.link, objects.state, relay_) {
+    std::string error;
+    radar_ = InProcessRadar::fromSimOptions(simOptions, InProcessRadar::realSeconds(), error);
+    EXPECT_TRUE(radar_) << error;
     images_.load();
   }
   ~StationOnSim() { stop(); }
@@ -82,7 +80,8 @@ public:
   // Opens the link, starts the acquisition (the check-up) and shows the
   // screen switched on with its tabs. Configure objects.config first.
   void start(uint32_t loopDelayMs = 5) {
-    ASSERT_NO_FATAL_FAILURE(connectLink(sim_, objects.link, "115200,n,8,1"));
+    ASSERT_TRUE(radar_);
+    ASSERT_EQ(objects.link.open(radar_->transport()), telemetry::kLinkOk);
     wnd = std::make_unique<station::CParameterWnd>(images_, objects.context(), nullptr);
     wnd->resize(1079, 900);
     wnd->connectAcquisition(relay_);
@@ -104,7 +103,7 @@ public:
   }
 
   QString field(const char *name) const { return wnd->findChild<QLineEdit *>(name)->text(); }
-  const RadarSimProcess &sim() const { return sim_; }
+  InProcessRadar &sim() { return *radar_; }
   telemetry::AcquisitionLoop &loop() { return loop_; }
   std::vector<double> cycleEnds() const { return relay_.cycleEnds(); }
 
@@ -112,11 +111,7 @@ public:
   std::unique_ptr<station::CParameterWnd> wnd;
 
 private:
-  static std::vector<std::string> withFastLine(std::vector<std::string> options) {
-    options.insert(options.begin(), {"--baud", "115200"});
-    return options;
-  }
-  RadarSimProcess sim_;
+  std::unique_ptr<InProcessRadar> radar_;
   TimedRelay relay_;
   telemetry::AcquisitionLoop loop_;
   station::StationImages images_;

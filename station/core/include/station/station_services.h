@@ -1,6 +1,7 @@
 #pragma once
 // The run's shared objects as the control panel and its wizards reach them.
 // The application owns them; this only refers to them.
+#include <chrono>
 #include <cstdint>
 
 namespace platform {
@@ -36,6 +37,8 @@ struct StationServices {
   // The radar server's local port when not the station's usual one
   // (training mode's simulated server); 0 for the usual.
   uint16_t radarServerPort = 0;
+  // The wait between connection attempts to the radar server; tests shorten it.
+  std::chrono::milliseconds radarServerRetryInterval{1000};
 };
 
 } // namespace station

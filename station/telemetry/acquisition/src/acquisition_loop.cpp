@@ -63,13 +63,67 @@ void AcquisitionLoop::setFlipOverPause(std::chrono::milliseconds pause) {
 
 bool AcquisitionLoop::running() const {
   std::lock_guard lock(mutex_);
-  return !finished_;
+  return stepped_ ? steppedRunning_ : !finished_;
+}
+
+void AcquisitionLoop::setStepped(bool stepped, std::function<void(std::chrono::milliseconds)> elapse) {
+  std::lock_guard lock(mutex_);
+  if (finished_ && !steppedRunning_) {
+    stepped_ = stepped;
+    elapse_ = std::move(elapse);
+  }
+}
+
+void AcquisitionLoop::begin() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  raw_.open(rawDataPath(settings_.ArchiveFileDir, local));
+  stop_ = false;
+  cycles_ = 0;
+  nextPhase_ = 0;
+}
+
+bool AcquisitionLoop::step() {
+  AcquisitionSettings settings;
+  {
+    std::lock_guard lock(mutex_);
+    if (!stepped_ || !steppedRunning_) {
+      return false;
+    }
+    settings = settings_;
+  }
+  steps_.setSettings(settings);
+  const int phase = nextPhase_;
+  if (phase == 0) {
+    observer_.modulesRefresh();
+  }
+  poll(phase, settings);
+  nextPhase_ = (phase + 1) % 4;
+  if (nextPhase_ == 0) {
+    ++cycles_;
+  }
+  return true;
 }
 
 bool AcquisitionLoop::start() {
   std::unique_lock lock(mutex_);
-  if (!finished_ && !stop_) {
+  if ((!finished_ && !stop_) || steppedRunning_) {
     return false;
+  }
+  if (stepped_) {
+    begin();
+    steppedRunning_ = true;
+    steps_.setSettings(settings_);
+    steps_.reset();
+    // The caller's clock stands for the pause; nothing waits.
+    steps_.setPause(flipOverPause_, [elapse = elapse_](std::chrono::milliseconds d) {
+      if (elapse) {
+        elapse(d);
+      }
+      return true;
+    });
+    return true;
   }
   if (thread_.joinable()) {
     // The previous thread was stopped but had not ended within the wait.
@@ -78,19 +132,20 @@ bool AcquisitionLoop::start() {
     old.join();
     lock.lock();
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  raw_.open(rawDataPath(settings_.ArchiveFileDir, local));
-  stop_ = false;
+  begin();
   finished_ = false;
-  cycles_ = 0;
   thread_ = std::thread(&AcquisitionLoop::run, this);
   return true;
 }
 
 bool AcquisitionLoop::stop() {
   std::unique_lock lock(mutex_);
+  if (steppedRunning_) {
+    steppedRunning_ = false;
+    lock.unlock();
+    raw_.close();
+    return true;
+  }
   stop_ = true;
   wake_.notify_all();
   const bool ended = wake_.wait_for(lock, kStopWait, [this] { return finished_; });

@@ -1,7 +1,9 @@
-// The acquisition thread over real pseudo-terminals: its raw data file, the
-// receiver sweep, the flip-over pause and stopping.
+// The acquisition loop against the radar complex model behind its link: its
+// raw data file, the receiver sweep, the zone, the flip-over pause and
+// stopping.
 #include "acquisition_sim_fixture.h"
 #include "platform/textfile.h"
+#include "testing/in_process_radar.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +24,35 @@ int linesOfKind(const std::vector<std::string> &lines, char kind) {
                            [kind](const std::string &l) { return !l.empty() && l[0] == kind; }));
 }
 
-class LoopWithSim : public ::testing::Test {
+// The loop stepped on the test's thread against the radar model in the same
+// process, on station time the test moves: LoopDelay before every phase, the
+// flip-over pause when the loop tells it.
+class SteppedLoop : public ::testing::Test {
 protected:
-  explicit LoopWithSim(std::vector<std::string> options = {}) : sim(fastSim(std::move(options))) {}
+  explicit SteppedLoop(std::vector<std::string> options = {}) {
+    std::string error;
+    radar = InProcessRadar::fromSimOptions(
+        options, [this] { return double(ms) / 1000.0; }, error);
+    EXPECT_TRUE(radar) << error;
+  }
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(connectLink(sim, link, kFastLine));
-    loop.setSettings(fastSettings(archive.path()));
+    ASSERT_TRUE(radar);
+    ASSERT_EQ(link.open(radar->transport()), kLinkOk);
+    auto s = fastSettings(archive.path());
+    s.LoopDelay = 500;
+    loop.setSettings(s);
+    loop.setStepped(true, [this](std::chrono::milliseconds d) { ms += uint64_t(d.count()); });
   }
   void TearDown() override { loop.stop(); }
   void runCycles(long n) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (loop.cycles() < n && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(5ms);
+    for (long i = 0; i < 4 * n; ++i) {
+      ms += loop.settings().LoopDelay;
+      ASSERT_TRUE(loop.step());
     }
-    ASSERT_GE(loop.cycles(), n);
   }
 
-  RadarSimProcess sim;
+  uint64_t ms = 0; // station time since the start
+  std::unique_ptr<InProcessRadar> radar;
   TempDir archive;
   SerialLink link;
   MeasurementState state;
@@ -46,12 +60,13 @@ protected:
   AcquisitionLoop loop{link, state, observer};
 };
 
-TEST_F(LoopWithSim, RawFileMatchesTheGoldenLines) {
+TEST_F(SteppedLoop, RawFileMatchesTheGoldenLines) {
   auto s = loop.settings();
   s.ReceiverType = 1;
   loop.setSettings(s);
   ASSERT_TRUE(loop.start());
-  EXPECT_FALSE(loop.start()) << "one thread at a time";
+  EXPECT_FALSE(loop.start()) << "one start at a time";
+  EXPECT_TRUE(loop.running());
   ASSERT_NO_FATAL_FAILURE(runCycles(3));
   ASSERT_TRUE(loop.stop());
   EXPECT_FALSE(loop.running());
@@ -77,20 +92,19 @@ TEST_F(LoopWithSim, RawFileMatchesTheGoldenLines) {
     const std::regex &kind = lines[i][0] == 'D' ? d : lines[i][0] == 'T' ? t : f;
     EXPECT_TRUE(std::regex_match(lines[i], kind)) << lines[i];
   }
-  const long cycles = loop.cycles();
-  // A stop may come after the range phase of an unfinished cycle.
-  EXPECT_GE(linesOfKind(lines, 'D'), cycles);
-  EXPECT_LE(linesOfKind(lines, 'D'), cycles + 1);
-  EXPECT_EQ(linesOfKind(lines, 'F'), cycles);
+  EXPECT_EQ(loop.cycles(), 3);
+  EXPECT_EQ(linesOfKind(lines, 'D'), 3);
+  EXPECT_EQ(linesOfKind(lines, 'T'), 3);
+  EXPECT_EQ(linesOfKind(lines, 'F'), 3);
 
   // Notifications: modules once per cycle, the parameter window after every
   // phase, range and transceiver after their polls.
-  EXPECT_GE(observer.count("modules"), cycles);
-  EXPECT_GE(observer.count("phase0"), cycles);
-  EXPECT_EQ(observer.count("phase3"), cycles);
-  EXPECT_EQ(observer.count("range"), linesOfKind(lines, 'D'));
-  EXPECT_EQ(observer.count("transceiver"), cycles);
-  EXPECT_EQ(observer.count("tuned1957"), cycles) << "the sonde sends on channel 7";
+  EXPECT_EQ(observer.count("modules"), 3);
+  EXPECT_EQ(observer.count("phase0"), 3);
+  EXPECT_EQ(observer.count("phase3"), 3);
+  EXPECT_EQ(observer.count("range"), 3);
+  EXPECT_EQ(observer.count("transceiver"), 3);
+  EXPECT_EQ(observer.count("tuned1957"), 3) << "the sonde sends on channel 7";
 
   // The live values meanwhile: 0.12 km, 15 degrees and 65 %.
   EXPECT_NEAR(state.Range.get(), 0.12, 0.01);
@@ -100,20 +114,16 @@ TEST_F(LoopWithSim, RawFileMatchesTheGoldenLines) {
   EXPECT_EQ(state.BestChannel, 7);
 
   // Nothing more is written after the stop.
-  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(loop.step());
   EXPECT_EQ(readBytes(path), bytes);
 }
 
-TEST_F(LoopWithSim, SweepOfTwentyOneCyclesWritesOneLine) {
-  auto s = loop.settings();
-  s.LoopDelay = 0;
-  loop.setSettings(s);
+TEST_F(SteppedLoop, SweepOfTwentyOneCyclesWritesOneLine) {
   ASSERT_TRUE(loop.start());
   ASSERT_NO_FATAL_FAILURE(runCycles(22));
   ASSERT_TRUE(loop.stop());
-  const long cycles = loop.cycles();
   const auto lines = rawLines(loop.rawFilePath());
-  EXPECT_EQ(linesOfKind(lines, 'F'), cycles / 21);
+  EXPECT_EQ(linesOfKind(lines, 'F'), 1);
   EXPECT_EQ(state.BestChannel, 7);
   const auto levels = state.ChannelLevels.get();
   EXPECT_GT(levels[7], levels[6]);
@@ -121,36 +131,40 @@ TEST_F(LoopWithSim, SweepOfTwentyOneCyclesWritesOneLine) {
   const auto f = std::find_if(lines.begin(), lines.end(), [](const std::string &l) { return l[0] == 'F'; });
   ASSERT_NE(f, lines.end());
   EXPECT_EQ(*f, "F\t0\t7\t7\t01");
-  sim.stop();
-  const std::string trace = readBytes(sim.trace());
   // The sweep walks 1950..1970 (codes 39000..39400), then the receiver is
   // tuned to the strongest channel.
-  EXPECT_NE(trace.find("MPP   <- 57 58 98 40"), std::string::npos);
-  EXPECT_NE(trace.find("MPP   <- 57 E8 99 40"), std::string::npos);
-  EXPECT_NE(trace.find("MPP   <- 53 E4 98 40"), std::string::npos);
+  const uint8_t mpp = kModuleAddress[kModuleTransceiver];
+  EXPECT_EQ(radar->requestsSeen("57 58 98 40", mpp), 2) << "1950 in the first and the 22nd cycle";
+  EXPECT_EQ(radar->requestsSeen("57 E8 99 40", mpp), 1) << "1970";
+  EXPECT_EQ(radar->requestsSeen("53 E4 98 40", mpp), 1) << "channel 7";
 }
 
-TEST_F(LoopWithSim, QueuedZoneCommandsKeepTheZone) {
+TEST_F(SteppedLoop, QueuedZoneCommandsKeepTheZone) {
   auto box = std::make_shared<LinkMailbox>();
   ASSERT_TRUE(loop.start());
+  // Each phase runs the queue first.
+  const auto done = [&] {
+    loop.step();
+    return box->take();
+  };
   ASSERT_EQ(link.queueZone(8, 1, box), kLinkOk);
-  ASSERT_TRUE(box->waitTake(5000));
+  ASSERT_TRUE(done());
   EXPECT_EQ(state.NearZone, 0);
   ASSERT_EQ(link.queueRangeFinderWork(1, 2, 2, box, false), kLinkOk);
-  ASSERT_TRUE(box->waitTake(5000));
+  ASSERT_TRUE(done());
   EXPECT_EQ(state.RangeFinderMode, 2);
   ASSERT_EQ(link.queueZone(4, 3, box), kLinkOk);
-  ASSERT_TRUE(box->waitTake(5000));
+  ASSERT_TRUE(done());
   EXPECT_EQ(state.NearZone, 1);
 }
 
-class FarSondeWithSim : public LoopWithSim {
+class FarSonde : public SteppedLoop {
 protected:
   // Straight ahead, 130 km out: beyond what the coarse count holds.
-  FarSondeWithSim() : LoopWithSim({"--sonde", "130,0,0.5"}) {}
+  FarSonde() : SteppedLoop({"--sonde", "130,0,0.5"}) {}
 };
 
-TEST_F(FarSondeWithSim, StatusBit7AndTheSwitchToTheFarZone) {
+TEST_F(FarSonde, StatusBit7AndTheSwitchToTheFarZone) {
   state.AutoZoneSwitch = 1;
   ASSERT_TRUE(loop.start());
   ASSERT_NO_FATAL_FAILURE(runCycles(4));
@@ -161,19 +175,49 @@ TEST_F(FarSondeWithSim, StatusBit7AndTheSwitchToTheFarZone) {
   const auto lines = rawLines(loop.rawFilePath());
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[1], "D\t0\t7\t9\t80") << "5.5 km past 124.5: 7 fine and 9 coarse counts";
-  sim.stop();
-  const std::string trace = readBytes(sim.trace());
-  EXPECT_NE(trace.find("MSP   <- 22 B1"), std::string::npos);
-  EXPECT_NE(trace.find("MPP   <- 52 08"), std::string::npos);
+  EXPECT_EQ(radar->requestsSeen("22 B1", kModuleAddress[kModuleTracking]), 1);
+  EXPECT_EQ(radar->requestsSeen("52 08", kModuleAddress[kModuleTransceiver]), 1);
 }
 
-class FlipOverWithSim : public LoopWithSim {
+class FlipOver : public SteppedLoop {
 protected:
   // The antenna has turned 18001 codes (324 degrees) round.
-  FlipOverWithSim() : LoopWithSim({"--antenna", "18001,3000"}) {}
+  FlipOver() : SteppedLoop({"--antenna", "18001,3000"}) {}
 };
 
-TEST_F(FlipOverWithSim, StopDuringThePauseEndsItAndWritesNothingAfter) {
+TEST_F(FlipOver, AfterThePauseTheLoopGoesOn) {
+  ASSERT_TRUE(loop.start());
+  ASSERT_NO_FATAL_FAILURE(runCycles(1));
+  EXPECT_EQ(observer.count("flip shown"), 0) << "not without AutoDrive";
+  state.AutoDrive = 1;
+  ms += loop.settings().LoopDelay;
+  const uint64_t before = ms;
+  ASSERT_TRUE(loop.step());
+  EXPECT_EQ(observer.count("flip shown"), 1);
+  EXPECT_EQ(observer.count("flip hidden"), 1);
+  EXPECT_EQ(ms - before, 17000u) << "the pause is station time the loop hands on";
+  // Half a turn back (-10000) and the elevation mirrored about the zenith (+4000).
+  EXPECT_EQ(radar->requestsSeen("41 04 D8 F0 0F A0", kModuleAddress[kModuleTracking]), 1);
+  // The first flip sends the antenna off to 8001; the tracking offsets only
+  // nudge it, so no second flip follows.
+  ASSERT_NO_FATAL_FAILURE(runCycles(2));
+  EXPECT_EQ(observer.count("flip shown"), 1);
+}
+
+// The stop of a running thread, which the stepped loop has not: the same
+// radar model behind the link, on the machine's time.
+TEST(FlipOverOnTheThread, StopDuringThePauseEndsItAndWritesNothingAfter) {
+  std::string error;
+  const auto radar =
+      InProcessRadar::fromSimOptions({"--antenna", "18001,3000"}, InProcessRadar::realSeconds(), error);
+  ASSERT_TRUE(radar) << error;
+  TempDir archive;
+  SerialLink link;
+  ASSERT_EQ(link.open(radar->transport()), kLinkOk);
+  MeasurementState state;
+  CountingObserver observer;
+  AcquisitionLoop loop(link, state, observer);
+  loop.setSettings(fastSettings(archive.path()));
   state.AutoDrive = 1;
   ASSERT_TRUE(loop.start());
   ASSERT_TRUE(observer.waitFor("flip shown", 1, 10s));
@@ -182,25 +226,8 @@ TEST_F(FlipOverWithSim, StopDuringThePauseEndsItAndWritesNothingAfter) {
   EXPECT_TRUE(loop.stop());
   EXPECT_LT(std::chrono::steady_clock::now() - t0, AcquisitionLoop::kStopWait);
   EXPECT_EQ(observer.count("flip hidden"), 1);
-  std::this_thread::sleep_for(100ms);
   EXPECT_EQ(readBytes(loop.rawFilePath()), before);
-  sim.stop();
-  // Half a turn back (-10000) and the elevation mirrored about the zenith (+4000).
-  EXPECT_NE(readBytes(sim.trace()).find("MSP   <- 41 04 D8 F0 0F A0"), std::string::npos);
-}
-
-TEST_F(FlipOverWithSim, AfterThePauseTheLoopGoesOn) {
-  loop.setFlipOverPause(300ms);
-  ASSERT_TRUE(loop.start());
-  ASSERT_NO_FATAL_FAILURE(runCycles(1));
-  EXPECT_EQ(observer.count("flip shown"), 0) << "not without AutoDrive";
-  state.AutoDrive = 1;
-  ASSERT_TRUE(observer.waitFor("flip hidden", 1, 10s));
-  const long cycles = loop.cycles();
-  ASSERT_NO_FATAL_FAILURE(runCycles(cycles + 2));
-  // The first flip sends the antenna off to 8001; the tracking offsets only
-  // nudge it, so no second flip follows.
-  EXPECT_EQ(observer.count("flip shown"), 1);
+  EXPECT_EQ(radar->requestsSeen("41 04 D8 F0 0F A0", kModuleAddress[kModuleTracking]), 1);
 }
 
 TEST(LoopClosedLink, IdlesAtLoopDelayAndStopsAtOnce) {

@@ -34,39 +34,67 @@ int SerialLink::open(const std::string &lineComm, const std::string &lineSel) {
   if (colon == std::string::npos) {
     return kLinkBadSetting;
   }
-  std::lock_guard line(lineMutex_);
-  data_.close();
-  selector_.close();
-  {
-    std::lock_guard list(listMutex_);
-    queue_.clear();
-    queueOpen_ = false;
+  if (LineOpener opener = lineOpener()) {
+    std::unique_ptr<LineTransport> lines = opener(lineComm, lineSel);
+    if (!lines) {
+      std::lock_guard line(lineMutex_);
+      dropLines();
+      return kLinkNotOpen;
+    }
+    return open(std::move(lines));
   }
+  std::lock_guard line(lineMutex_);
+  dropLines();
+  auto ports = std::make_unique<SerialLineTransport>();
   const auto settings = parseModeString(std::string_view(lineComm).substr(colon + 1));
-  if (!settings || !data_.openDataLine(lineComm.substr(0, colon), *settings)) {
-    data_.close();
+  if (!settings || !ports->openDataLine(lineComm.substr(0, colon), *settings)) {
     return kLinkNotOpen;
   }
   {
     std::lock_guard list(listMutex_);
     queueOpen_ = true;
   }
-  if (!selector_.openWriteOnly(lineSel)) {
+  // Without its selector the link stays open on the data line alone.
+  const bool selector = ports->openSelector(lineSel);
+  lines_ = std::move(ports);
+  return selector ? kLinkOk : kLinkNotOpen;
+}
+
+void SerialLink::setLineOpener(LineOpener opener) {
+  std::lock_guard list(listMutex_);
+  opener_ = std::move(opener);
+}
+
+SerialLink::LineOpener SerialLink::lineOpener() const {
+  std::lock_guard list(listMutex_);
+  return opener_;
+}
+
+int SerialLink::open(std::unique_ptr<LineTransport> transport) {
+  if (!transport) {
     return kLinkNotOpen;
   }
+  std::lock_guard line(lineMutex_);
+  {
+    std::lock_guard list(listMutex_);
+    queue_.clear();
+    queueOpen_ = true;
+  }
+  lines_ = std::move(transport);
   return kLinkOk;
 }
 
 void SerialLink::close() {
   resetStatistics();
   std::lock_guard line(lineMutex_);
-  {
-    std::lock_guard list(listMutex_);
-    queue_.clear();
-    queueOpen_ = false;
-  }
-  data_.close();
-  selector_.close();
+  dropLines();
+}
+
+void SerialLink::dropLines() {
+  lines_.reset();
+  std::lock_guard list(listMutex_);
+  queue_.clear();
+  queueOpen_ = false;
 }
 
 bool SerialLink::isOpen() const {
@@ -114,7 +142,7 @@ int SerialLink::transact(int module, std::span<const uint8_t> request, ReplyRule
   std::lock_guard line(lineMutex_);
   replyLength_ = 0;
   wireBytes_ = 0;
-  if (!data_.isOpen()) {
+  if (!lines_) {
     return kLinkNotOpen;
   }
   if (module < 0 || module >= kLinkModules || request.empty()) {
@@ -124,20 +152,20 @@ int SerialLink::transact(int module, std::span<const uint8_t> request, ReplyRule
   // The selector connects the data line to the module; a failure shows up
   // as a silent module, so it is not judged here.
   const uint8_t address = kModuleAddress[module];
-  (void)selector_.write(&address, 1, kSelectorWriteMs);
+  (void)lines_->writeSelector(&address, 1, kSelectorWriteMs);
 
   // Whatever came in before this request is stale. It is discarded before
   // the request goes out, not after: a module may start its answer while the
   // writer is still returning, and a purge then would eat the reply's start.
-  data_.discardInput();
+  lines_->discardInput();
   const size_t length = encodeRequest(request, buffer_);
-  if (length == 0 || !data_.write(buffer_.data(), length, kWriteTotalMs)) {
+  if (length == 0 || !lines_->write(buffer_.data(), length, kWriteTotalMs)) {
     result = kLinkIoError;
   } else {
-    const long got = data_.read(buffer_.data(), buffer_.size(), kInterByteMs, kReadTotalMs,
-                                [](const uint8_t *p, size_t n) {
-                                  return scanReply({p, n}).scan == FrameScan::Complete;
-                                });
+    const long got = lines_->read(buffer_.data(), buffer_.size(), kInterByteMs, kReadTotalMs,
+                                  [](const uint8_t *p, size_t n) {
+                                    return scanReply({p, n}).scan == FrameScan::Complete;
+                                  });
     size_t dataLength = 0;
     wireBytes_ = length + size_t(std::max(got, 0L));
     if (got < 0) {

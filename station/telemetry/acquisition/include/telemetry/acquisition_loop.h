@@ -7,6 +7,10 @@
 //   loop.start();          // check-up: raw file + thread
 //   ...
 //   loop.stop();           // at most 3 s, then the raw file is closed
+//
+// Tests may drive it themselves instead: after setStepped(true), start()
+// creates the raw file but no thread, and every step() runs the next phase
+// on the caller's thread while the test moves the station clock.
 #include "telemetry/acquisition_observer.h"
 #include "telemetry/acquisition_settings.h"
 #include "telemetry/acquisition_steps.h"
@@ -18,6 +22,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -58,7 +63,22 @@ public:
   // raw file. True when the thread has ended. A thread still busy with a
   // transaction ends on its own; it writes nothing after the close.
   bool stop();
+  // Started and not stopped (with a thread, or stepped).
   bool running() const;
+
+  // Stepped: no thread of its own; the caller runs the phases with step().
+  // Nothing waits in a stepped loop: `elapse` is told the flip-over pause
+  // instead, so that the caller moves its clock on by it. Only while the
+  // loop is not running.
+  void setStepped(bool stepped, std::function<void(std::chrono::milliseconds)> elapse = {});
+  // One phase of a stepped loop (0, 1, 2, 3, then 0 again) on the caller's
+  // thread, without the pause before it: the caller moves the station clock
+  // by LoopDelay between steps. The module lamps are refreshed before phase
+  // 0, as the thread does once a cycle. False when the loop is not running
+  // stepped.
+  bool step();
+  // The phase the next step() runs.
+  int nextPhase() const { return nextPhase_; }
   // Completed cycles since the last start.
   long cycles() const { return cycles_; }
 
@@ -71,6 +91,8 @@ public:
 
 private:
   void run();
+  // The raw data file and the counters of a new start (mutex_ held).
+  void begin();
   // Sleeps up to `duration`; false when the stop flag ends the wait.
   bool pause(std::chrono::milliseconds duration);
   bool stopping() const { return stop_.load(); }
@@ -89,6 +111,10 @@ private:
   std::chrono::milliseconds flipOverPause_{17000};
   std::thread thread_;
   bool finished_ = true;
+  bool stepped_ = false;
+  std::function<void(std::chrono::milliseconds)> elapse_;
+  bool steppedRunning_ = false;
+  int nextPhase_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<long> cycles_{0};
   std::chrono::steady_clock::duration lastWork_{}; // the loop thread's own

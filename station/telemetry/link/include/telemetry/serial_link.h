@@ -1,13 +1,14 @@
 #pragma once
+#include "telemetry/line_transport.h"
 #include "telemetry/link_command.h"
 #include "telemetry/link_frame.h"
-#include "telemetry/serial_port.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -74,6 +75,15 @@ public:
   // lineComm: "device:settings" (both mode-string forms); lineSel: the
   // selector device. Returns 0, 2 (no ":") or 4.
   int open(const std::string &lineComm, const std::string &lineSel);
+  // Opens the link over lines already at hand (the radar complex model in a
+  // test's own process). Returns 4 for none, else 0.
+  int open(std::unique_ptr<LineTransport> transport);
+  // What open(lineComm, lineSel) opens the named lines with, for a caller
+  // that cannot be handed the lines (a test behind the windows); empty for
+  // the serial ports. The opener returns no lines for 4.
+  using LineOpener =
+      std::function<std::unique_ptr<LineTransport>(const std::string &lineComm, const std::string &lineSel)>;
+  void setLineOpener(LineOpener opener);
   // Clears the statistics; drops pending commands unposted and closes both lines.
   void close();
   bool isOpen() const;
@@ -145,6 +155,9 @@ public:
   size_t lastWireBytes() const { return wireBytes_; }
 
 private:
+  LineOpener lineOpener() const;
+  // Closes the lines and the queue (lineMutex_ held).
+  void dropLines();
   int enqueue(LinkCommand command);
   void record(int module, bool success);
   int repeated(uint8_t attempts, const std::function<int()> &send);
@@ -153,8 +166,8 @@ private:
   // guards the queue, the statistics and the observer and is never held
   // during a transaction.
   mutable std::mutex lineMutex_;
-  SerialPort data_;
-  SerialPort selector_;
+  std::unique_ptr<LineTransport> lines_; // empty while closed
+  LineOpener opener_;
   std::array<uint8_t, kLinkBufferSize> buffer_{};
   std::array<uint8_t, kLinkBufferSize> reply_{};
   size_t replyLength_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
-#include "sonde.h"
-#include "wire.h"
+#include "radarsim/sonde.h"
+#include "radarsim/wire.h"
 
 #include <array>
 #include <map>
