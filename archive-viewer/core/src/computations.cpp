@@ -17,8 +17,10 @@ constexpr double kLowestTrusted = -500;
 constexpr double kInvalidTelemetry = 900;
 constexpr double kFirstRateAfter = 30;
 
+// Missing markers (-999, -9999) and damaged values never reach a plot, where
+// one of them would stretch an axis over thousands of units.
 bool present(double v) {
-  return v > kMissingBelow;
+  return std::isfinite(v) && v > kMissingBelow;
 }
 } // namespace
 
@@ -110,6 +112,11 @@ void plotSignificantPoints(const SignificantPoints &points, FlightPlot &plot) {
   for (std::size_t b = 0; b < points.blocks.size(); ++b) {
     const PointBlock &block = points.blocks[b];
     for (std::size_t k = 0; k < block.heights.size() && k < block.values.size(); ++k) {
+      // The processor archives a point without a value (humidity above the
+      // sensor's reach) as -9999.
+      if (!present(block.values[k]) || !present(block.heights[k])) {
+        continue;
+      }
       targets[b]->push_back({block.values[k], block.heights[k] / 1000.0});
     }
   }

@@ -91,6 +91,15 @@ FileType typeForName(std::string_view name) {
   return FileType::Raw;
 }
 
+std::optional<FileType> knownTypeForName(std::string_view name) {
+  const std::string ext = upperCased(extensionOf(name));
+  if (ext == ".TU" || ext == ".CRD") {
+    return FileType::Raw;
+  }
+  const FileType type = typeForName(name);
+  return type == FileType::Raw ? std::nullopt : std::optional<FileType>(type);
+}
+
 bool isTableName(std::string_view upperName) {
   const std::string ext = extensionOf(upperName);
   return ext == ".TAE3" || ext == ".TAE03";

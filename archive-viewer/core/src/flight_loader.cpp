@@ -17,6 +17,14 @@ void FlightLoader::tell(const std::string &text) {
   prompt_.ask(request);
 }
 
+void FlightLoader::fault(const std::filesystem::path &file, const std::string &error) {
+  // The readers say "!!!строка N: ..."; the operator also needs to know which file.
+  constexpr std::string_view kMark = "!!!";
+  const std::string_view text =
+      error.rfind(kMark, 0) == 0 ? std::string_view(error).substr(kMark.size()) : std::string_view(error);
+  tell(std::string(kMark) + file.filename().string() + ", " + std::string(text));
+}
+
 void FlightLoader::missing(const std::filesystem::path &folder, const std::string &name) {
   tell((folder / name).string() + " отсутствует!");
 }
@@ -25,6 +33,7 @@ void FlightLoader::missing(const std::filesystem::path &folder, const std::strin
 std::optional<std::vector<std::string>> FlightLoader::companion(const std::filesystem::path &folder,
                                                                 const std::string &name) {
   const auto path = findFile(folder, name);
+  lastPath_ = path.value_or(folder / name);
   auto status = platform::FileRead::Status::Missing;
   auto lines = path ? platform::readFileLines(*path, &status) : std::nullopt;
   if (status == platform::FileRead::Status::TooLarge) {
@@ -39,9 +48,10 @@ void FlightLoader::loadTable(const std::filesystem::path &folder, const std::str
                              FlightPlot &plot) {
   const auto lines = companion(folder, name);
   if (lines) {
+    const std::filesystem::path tablePath = lastPath_;
     const Tae3Table table = type == FileType::Tae3 ? readTae3(*lines) : readOldTae3(*lines);
     if (!table.error.empty()) {
-      tell(table.error);
+      fault(tablePath, table.error);
     }
     plotTable(table, plot);
     plot.diagram = {diagramFromTable(table)};
@@ -49,7 +59,7 @@ void FlightLoader::loadTable(const std::filesystem::path &folder, const std::str
       if (const auto spLines = platform::readFileLines(*path)) {
         const SignificantPoints points = readSPoints(*spLines);
         if (!points.error.empty()) {
-          tell(points.error);
+          fault(*path, points.error);
         }
         plotSignificantPoints(points, plot);
       }
@@ -103,14 +113,14 @@ LoadOutcome FlightLoader::load(const std::filesystem::path &folder, const std::s
   if (const auto lines = companion(folder, withExtension(name, ".tu"))) {
     telemetry = readTu(*lines);
     if (!telemetry.error.empty()) {
-      tell(telemetry.error);
+      fault(lastPath_, telemetry.error);
     }
   }
   ReadResult<CrdRecord> coordinates;
   if (const auto lines = companion(folder, withExtension(name, ".CRD"))) {
     coordinates = readCrd(*lines);
     if (!coordinates.error.empty()) {
-      tell(coordinates.error);
+      fault(lastPath_, coordinates.error);
     }
   }
 
@@ -123,7 +133,7 @@ LoadOutcome FlightLoader::load(const std::filesystem::path &folder, const std::s
       if (const auto lines = platform::readFileLines(*chosen)) {
         periods = readTd(*lines);
         if (!periods.error.empty()) {
-          tell(periods.error);
+          fault(*chosen, periods.error);
         }
       } else {
         tell(chosen->string() + " отсутствует!");

@@ -5,8 +5,11 @@
 namespace arcdata::detail {
 
 std::string notANumberText(std::string_view text, std::size_t index) {
-  return "строка " + std::to_string(index + 1) + ": \"" + platform::cp1251ToUtf8(text) +
-         "\" не является числом";
+  // A damaged file can hold a "number" megabytes long; its start is enough.
+  constexpr std::size_t kShown = 40;
+  const std::string shown =
+      platform::cp1251ToUtf8(text.substr(0, kShown)) + (text.size() > kShown ? "…" : "");
+  return "строка " + std::to_string(index + 1) + ": \"" + shown + "\" не является числом";
 }
 
 std::string faultText(const LineCursor &cursor, std::size_t index) {

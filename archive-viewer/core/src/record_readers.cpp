@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace arcdata {
@@ -18,10 +19,50 @@ using detail::LineCursor;
 
 namespace {
 
-// Reads N numbers from each filled line and hands them to `make`; stops at
-// the first bad line.
+// What a field of a record file may hold. Besides [lo, hi], fields with
+// markers also take the station's "missing" (-9999 .. -99) and "not valid"
+// (999.9) values, which the plots leave out. Anything else (1e308, an
+// absurd angle) is a damaged file, not a value to draw.
+struct FieldRule {
+  const char *name;
+  double lo, hi;
+  bool markers;
+};
+
+bool allowed(const FieldRule &rule, double v) {
+  if (v >= rule.lo && v <= rule.hi) {
+    return true;
+  }
+  return rule.markers && ((v >= -10000 && v <= -99) || (v >= 900 && v <= 1000));
+}
+
+std::string numberText(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+
+// "строка N, поле «...»: V вне пределов LO…HI"
+std::string outOfRangeText(const FieldRule &rule, double v, std::size_t index) {
+  return "строка " + std::to_string(index + 1) + ", поле \"" + rule.name + "\": " + numberText(v) +
+         " вне пределов " + numberText(rule.lo) + "…" + numberText(rule.hi);
+}
+
+constexpr double kTwoPi = 2 * std::numbers::pi + 1e-3;
+constexpr double kLongestFlight = 1e7; // s; far beyond any recording
+constexpr FieldRule kTime{"время", 0, kLongestFlight, false};
+constexpr std::array<FieldRule, 3> kTuFields{
+    {kTime, {"температура", -150, 100, true}, {"влажность", -10, 150, true}}};
+constexpr std::array<FieldRule, 4> kCrdFields{{kTime,
+                                               {"наклонная дальность", 0, 2e6, true},
+                                               {"азимут", -kTwoPi, kTwoPi, true},
+                                               {"угол места", -kTwoPi / 2, kTwoPi / 2, true}}};
+
+// Reads N numbers from each filled line, checks each against its rule and
+// hands them to `make`; stops at the first bad line. One pass over the text.
 template <std::size_t N, class R, class Make>
-ReadResult<R> readNumberLines(const std::vector<std::string> &lines, Make make) {
+ReadResult<R> readNumberLines(const std::vector<std::string> &lines, const std::array<FieldRule, N> &rules,
+                              Make make) {
   ReadResult<R> result;
   const std::size_t last = detail::lastFilledLine(lines);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -31,13 +72,17 @@ ReadResult<R> readNumberLines(const std::vector<std::string> &lines, Make make) 
     LineCursor c(lines[i]);
     std::array<double, N> v{};
     bool ok = true;
-    for (double &x : v) {
+    for (std::size_t k = 0; k < N; ++k) {
       const auto n = c.number();
       if (!n) {
         ok = false;
         break;
       }
-      x = *n;
+      if (!std::isfinite(*n) || !allowed(rules[k], *n)) {
+        result.error = "!!!" + outOfRangeText(rules[k], *n, i);
+        return result;
+      }
+      v[k] = *n;
     }
     if (!ok) {
       if (!detail::endsQuietly(c, i, last)) {
@@ -79,13 +124,13 @@ std::optional<int> timeOfDay(std::string_view text) {
 } // namespace
 
 ReadResult<TuRecord> readTu(const std::vector<std::string> &lines) {
-  return readNumberLines<3, TuRecord>(lines, [](const std::array<double, 3> &v) {
+  return readNumberLines<3, TuRecord>(lines, kTuFields, [](const std::array<double, 3> &v) {
     return TuRecord{v[0], v[1], v[2]};
   });
 }
 
 ReadResult<CrdRecord> readCrd(const std::vector<std::string> &lines) {
-  return readNumberLines<4, CrdRecord>(lines, [](const std::array<double, 4> &v) {
+  return readNumberLines<4, CrdRecord>(lines, kCrdFields, [](const std::array<double, 4> &v) {
     return CrdRecord{v[0], v[1], v[3] * kDegreesPerRadian, v[2] * kDegreesPerRadian};
   });
 }

@@ -53,7 +53,7 @@ bool packageFolder(const std::filesystem::path &folder) {
 ViewerSettings readSettings(const IniFile &ini) {
   ViewerSettings s;
   const auto type = integerValue(ini, "TYPE", "DEF");
-  s.fileType = type && *type >= 1 && *type <= 4 ? static_cast<int>(*type) : 1;
+  s.fileType = type && *type >= 1 && *type <= kAllFlightsFilter ? static_cast<int>(*type) : kAllFlightsFilter;
   s.smoothing = boolValue(ini, "OPTIONS", "SmoothVAsc", true);
   if (const auto delay = integerValue(ini, "OPTIONS", "SmoothVAscDelay")) {
     s.smoothingInterval = static_cast<int>(std::labs(*delay % 600));

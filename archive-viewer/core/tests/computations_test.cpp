@@ -1,4 +1,5 @@
 #include "arcdata/computations.h"
+#include "arcdata/thinning.h"
 
 #include "fixtures.h"
 
@@ -152,6 +153,27 @@ TEST(Computations, CoordinatesGiveRangeAnglesTrajectoryHeightAndRate) {
   EXPECT_EQ(xs(plot.ascentRate), (std::vector<double>{60, 120}));
   EXPECT_NEAR(plot.ascentRate[0].y, (300 + curvature) / 60, 1e-9);
   EXPECT_NEAR(plot.ascentRate[1].y, 5.0, 1e-9);
+}
+
+// A million records drawn from a few thousand points that keep the ends, a
+// one-record spike and the breaks of a broken line; a short series stays whole.
+TEST(Thinning, KeepsEndsPeaksAndGapsOfALongSeries) {
+  Series s;
+  for (int i = 0; i < 1'000'000; ++i) {
+    s.push_back({static_cast<double>(i), std::sin(i / 1000.0)});
+  }
+  s[500'123].y = 50;
+  s[700'000].y = std::nan("");
+  const std::vector<std::size_t> kept = arcdata::drawnIndices(s);
+  EXPECT_LE(kept.size(), 4000u * 8);
+  EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+  EXPECT_EQ(kept.front(), 0u);
+  EXPECT_EQ(kept.back(), s.size() - 1);
+  for (const std::size_t must : {std::size_t{500'123}, std::size_t{700'000}}) {
+    EXPECT_TRUE(std::binary_search(kept.begin(), kept.end(), must)) << must;
+  }
+  const Series few(100, PlotPoint{1, 2});
+  EXPECT_EQ(arcdata::drawnIndices(few).size(), 100u);
 }
 
 } // namespace

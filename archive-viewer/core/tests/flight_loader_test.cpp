@@ -128,7 +128,7 @@ TEST_F(FlightLoaderTest, BrokenFilesShowTheirMessageAndKeepWhatWasRead) {
   copyAll();
   writeBytes(dir / "flight.tu", "0\t1\t2\r\n10\t1\tx\r\n20\t1\t2\r\n");
   load("FLIGHT.TAE3", FileType::Tae3);
-  EXPECT_EQ(messages(), std::vector<std::string>{"!!!строка 2: \"x\" не является числом"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"!!!flight.tu, строка 2: \"x\" не является числом"});
   EXPECT_EQ(plot.tuTemperature.size(), 1u);
 }
 

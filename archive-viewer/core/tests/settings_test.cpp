@@ -19,14 +19,16 @@ TEST(Settings, ReadsWhatTheFileSaysAndDefaultsTheRest) {
     bool periods;
   };
   const std::vector<Case> cases = {
-      {"", 1, true, 60, false},
+      {"", 5, true, 60, false},
       {"[TYPE]\r\nDEF=3\r\n[OPTIONS]\r\nSmoothVAsc=0\r\nTDRequest=1\r\n", 3, false, 60, true},
       {"[type]\ndef = 4\n[options]\nsmoothvasc=false\ntdrequest=TRUE\n", 4, false, 60, true},
-      {"[TYPE]\nDEF=5\n[OPTIONS]\nSmoothVAsc=yes\nTDRequest=2\n", 1, true, 60, true},
-      {"[TYPE]\nDEF=0\n[OPTIONS]\nSmoothVAscDelay=-700\n", 1, true, 100, false},
-      {"[OPTIONS]\nSmoothVAscDelay=1260\n", 1, true, 60, false},
-      {"[OPTIONS]\nSmoothVAscDelay=abc\n", 1, true, 60, false},
-      {"[OTHER]\nDEF=2\n", 1, true, 60, false},
+      {"[TYPE]\nDEF=5\n[OPTIONS]\nSmoothVAsc=yes\nTDRequest=2\n", 5, true, 60, true},
+      {"[TYPE]\nDEF=6\n", 5, true, 60, false},
+      {"[TYPE]\nDEF=1\n[OPTIONS]\nSmoothVAscDelay=-700\n", 1, true, 100, false},
+      {"[TYPE]\nDEF=0\n[OPTIONS]\nSmoothVAscDelay=-700\n", 5, true, 100, false},
+      {"[OPTIONS]\nSmoothVAscDelay=1260\n", 5, true, 60, false},
+      {"[OPTIONS]\nSmoothVAscDelay=abc\n", 5, true, 60, false},
+      {"[OTHER]\nDEF=2\n", 5, true, 60, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,5 +1,7 @@
 #include "arcview/arcchart.h"
 
+#include "arcdata/thinning.h"
+
 #include <QGraphicsLayout>
 #include <QLegendMarker>
 #include <QLinearGradient>
@@ -66,12 +68,39 @@ QChart *newChart() {
   return chart;
 }
 
+QString plainLabelFormat(double lo, double hi, int ticks) {
+  const double step = ticks > 1 ? (hi - lo) / (ticks - 1) : hi - lo;
+  if (!(step > 0) || !std::isfinite(step)) {
+    return QStringLiteral("%.0f");
+  }
+  // As few decimals as show every tick exactly; zoomed ranges have odd
+  // steps and get enough decimals to tell the ticks apart.
+  int decimals = 0;
+  for (double scaled = step; decimals < 6; ++decimals, scaled *= 10) {
+    if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) {
+      break;
+    }
+  }
+  if (decimals == 6) {
+    decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step))) + 1, 0, 6);
+  }
+  return QStringLiteral("%.") + QString::number(decimals) + QLatin1Char('f');
+}
+
 QValueAxis *newAxis(QChart *chart, const QString &title, const QColor &color, Qt::Alignment side) {
   auto *axis = new QValueAxis;
   axis->setTitleText(title);
   axis->setTitleBrush(color);
   axis->setLinePenColor(color);
-  axis->setLabelFormat(QStringLiteral("%.4g"));
+  axis->setLabelFormat(QStringLiteral("%.0f"));
+  // Plain numbers ("10000", "0.5") at every range, zoomed or not: an
+  // exponent ("1e+04") is not what an operator reads off a chart.
+  QObject::connect(axis, &QValueAxis::rangeChanged, axis, [axis](qreal lo, qreal hi) {
+    axis->setLabelFormat(plainLabelFormat(lo, hi, axis->tickCount()));
+  });
+  QObject::connect(axis, &QValueAxis::tickCountChanged, axis, [axis](int ticks) {
+    axis->setLabelFormat(plainLabelFormat(axis->min(), axis->max(), ticks));
+  });
   chart->addAxis(axis, side);
   return axis;
 }
@@ -107,15 +136,21 @@ QScatterSeries *newPoints(QChart *chart, const QString &name, const QColor &colo
   return series;
 }
 
-void setPoints(QXYSeries *series, const arcdata::Series &points) {
+std::vector<std::size_t> setPoints(QXYSeries *series, const arcdata::Series &points) {
+  std::vector<std::size_t> kept = arcdata::drawnIndices(points);
   QList<QPointF> list;
-  list.reserve(static_cast<qsizetype>(points.size()));
-  for (const arcdata::PlotPoint &p : points) {
+  list.reserve(static_cast<qsizetype>(kept.size()));
+  std::size_t shown = 0;
+  for (const std::size_t i : kept) {
+    const arcdata::PlotPoint &p = points[i];
     if (!p.isGap()) {
       list.append(QPointF(p.x, p.y));
+      kept[shown++] = i;
     }
   }
+  kept.resize(shown);
   series->replace(list);
+  return kept;
 }
 
 std::optional<std::pair<double, double>> valueRange(Coordinate c,
@@ -193,6 +228,17 @@ void fitAxis(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Se
   }
   axis->setRange(lo, hi);
   axis->applyNiceNumbers();
+}
+
+void fitAxisWithin(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Series *> &series,
+                   double lo, double hi, int ticks) {
+  const auto range = valueRange(c, series);
+  if (range && range->first >= lo && range->second <= hi) {
+    axis->setRange(lo, hi);
+    axis->setTickCount(ticks);
+    return;
+  }
+  fitAxis(axis, c, series);
 }
 
 void BrokenLine::set(const arcdata::Series &points) {

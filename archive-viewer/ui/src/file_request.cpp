@@ -42,7 +42,10 @@ QStringList flightFilters() {
           filter(QStringLiteral("Данные зондирования ТУРН и Орленд (TAE03,TAE3?)"),
                  {QStringLiteral("*.TAE03"), QStringLiteral("*.TAE3")}),
           filter(QStringLiteral("Сырые данные(TU,CRD)"), {QStringLiteral("*.TU"), QStringLiteral("*.CRD")}),
-          filter(QStringLiteral("Сводки BUFR(*.BUFR)"), {QStringLiteral("*.BUFR")})};
+          filter(QStringLiteral("Сводки BUFR(*.BUFR)"), {QStringLiteral("*.BUFR")}),
+          filter(QStringLiteral("Все выпуски (TAE3, TAE03, TU, CRD, BUFR)"),
+                 {QStringLiteral("*.TAE3"), QStringLiteral("*.TAE03"), QStringLiteral("*.TU"),
+                  QStringLiteral("*.CRD"), QStringLiteral("*.BUFR")})};
 }
 
 QString periodFilter() {

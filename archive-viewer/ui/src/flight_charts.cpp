@@ -11,6 +11,9 @@ namespace {
 const QColor kRed(Qt::red);
 const QColor kGreen(0, 128, 0);
 const QColor kBlue(Qt::blue);
+// The partner of a blue curve on the same chart: far from blue and navy in
+// hue and lightness, so the two read apart on screen and in print.
+const QColor kOrange(230, 110, 0);
 const QColor kNavy(0, 0, 128);
 const QColor kTeal(0, 128, 128);
 const QColor kMaroon(128, 0, 0);
@@ -44,13 +47,25 @@ struct Quantity {
   QString name;
   QString axisTitle;
   QColor color;
+  // A quantity with a natural scale (humidity 0-100 %) keeps it while its
+  // values fit; lo == hi: always fitted.
+  double scaleLo = 0, scaleHi = 0;
+  int scaleTicks = 6;
 };
+
+void fitQuantity(QValueAxis *axis, const Quantity &q, const SeriesList &series) {
+  if (q.scaleHi > q.scaleLo) {
+    fitAxisWithin(axis, Coordinate::X, series, q.scaleLo, q.scaleHi, q.scaleTicks);
+  } else {
+    fitAxis(axis, Coordinate::X, series);
+  }
+}
 
 class ProfilePair {
 public:
   ProfilePair() = default;
   ProfilePair(QChart *c, const Quantity &lower, const Quantity &upper)
-      : lowerAxis_(newAxis(c, lower.axisTitle, lower.color, Qt::AlignBottom)),
+      : lowerQ_(lower), upperQ_(upper), lowerAxis_(newAxis(c, lower.axisTitle, lower.color, Qt::AlignBottom)),
         upperAxis_(newAxis(c, upper.axisTitle, upper.color, Qt::AlignTop)),
         height_(newAxis(c, kHeight, kBlack, Qt::AlignLeft)),
         lower_(newLine(c, lower.name, lower.color, lowerAxis_, height_)),
@@ -64,8 +79,8 @@ public:
   void show(const arcdata::Series &lower, const arcdata::Series &lowerPoints, const arcdata::Series &upper,
             const arcdata::Series &upperPoints, const SeriesList &otherLower = {},
             const SeriesList &otherUpper = {}) {
-    fitAxis(lowerAxis_, Coordinate::X, joined({&lower, &lowerPoints}, otherLower));
-    fitAxis(upperAxis_, Coordinate::X, joined({&upper, &upperPoints}, otherUpper));
+    fitQuantity(lowerAxis_, lowerQ_, joined({&lower, &lowerPoints}, otherLower));
+    fitQuantity(upperAxis_, upperQ_, joined({&upper, &upperPoints}, otherUpper));
     fitAxis(height_, Coordinate::Y,
             joined(joined({&lower, &upper, &lowerPoints, &upperPoints}, otherLower), otherUpper));
     setPoints(lower_, lower);
@@ -89,6 +104,7 @@ public:
   }
 
 private:
+  Quantity lowerQ_, upperQ_;
   QValueAxis *lowerAxis_ = nullptr, *upperAxis_ = nullptr, *height_ = nullptr;
   QLineSeries *lower_ = nullptr, *upper_ = nullptr;
   QScatterSeries *lowerPoints_ = nullptr, *upperPoints_ = nullptr;
@@ -159,14 +175,14 @@ QString FlightCharts::caption(ChartPage page) {
 void FlightCharts::buildProfiles() {
   QChart *c = newChart();
   s_->profiles = ProfilePair(c, {QStringLiteral("T"), QStringLiteral("T, °C"), kRed},
-                             {QStringLiteral("U"), QStringLiteral("U, %"), kGreen});
+                             {QStringLiteral("U"), QStringLiteral("U, %"), kGreen, 0, 100});
   views_[0] = new ArcChartView(c);
 }
 
 void FlightCharts::buildWind() {
   QChart *c = newChart();
   s_->wind = ProfilePair(c, {QStringLiteral("f"), QStringLiteral("f, м/с"), kBlue},
-                         {QStringLiteral("D"), QStringLiteral("D, °"), kNavy});
+                         {QStringLiteral("D"), QStringLiteral("D, °"), kOrange, 0, 360, 5});
   views_[1] = new ArcChartView(c);
 }
 
@@ -186,7 +202,7 @@ void FlightCharts::buildCoordinates() {
   Series &s = *s_;
   s.crdTime = newAxis(c, kTime, kBlack, Qt::AlignBottom);
   s.rangeAxis = newAxis(c, QStringLiteral("D, km"), kNavy, Qt::AlignLeft);
-  s.azimuthAxis = newAxis(c, QStringLiteral("A, °"), kBlue, Qt::AlignRight);
+  s.azimuthAxis = newAxis(c, QStringLiteral("A, °"), kOrange, Qt::AlignRight);
   // The two extra vertical axes sit at the right edge, without grid lines.
   elevation_ = newAxis(c, QStringLiteral("El,°"), kTeal, Qt::AlignRight);
   elevation_->setLabelsColor(kGreen);
@@ -195,7 +211,7 @@ void FlightCharts::buildCoordinates() {
   height_->setLabelsColor(kMaroon);
   height_->setGridLineVisible(false);
   s.range = newLine(c, QStringLiteral("D"), kNavy, s.crdTime, s.rangeAxis);
-  s.azimuth = newLine(c, QStringLiteral("A"), kBlue, s.crdTime, s.azimuthAxis);
+  s.azimuth = newLine(c, QStringLiteral("A"), kOrange, s.crdTime, s.azimuthAxis);
   s.elevation = newLine(c, QStringLiteral("El"), kGreen, s.crdTime, elevation_);
   s.height = newLine(c, QStringLiteral("Z"), kMaroon, s.crdTime, height_);
   views_[3] = new ArcChartView(c);
@@ -302,7 +318,7 @@ void FlightCharts::show(const arcdata::FlightPlot &p) {
 
   fitAxis(s.tuTime, C::X, {&p.tuTemperature, &p.tuHumidity});
   fitAxis(s.tuT, C::Y, {&p.tuTemperature});
-  fitAxis(s.tuU, C::Y, {&p.tuHumidity});
+  fitAxisWithin(s.tuU, C::Y, {&p.tuHumidity}, 0, 100, 6);
   setPoints(s.tuTemperature, p.tuTemperature);
   setPoints(s.tuHumidity, p.tuHumidity);
 
@@ -318,11 +334,11 @@ void FlightCharts::show(const arcdata::FlightPlot &p) {
 
   fitAxis(s.east, C::X, joined({&p.trajectory}, otherTrajectories));
   fitAxis(s.north, C::Y, joined({&p.trajectory}, otherTrajectories));
-  setPoints(s.trajectory, p.trajectory);
+  const std::vector<std::size_t> drawn = setPoints(s.trajectory, p.trajectory);
   std::vector<QString> times;
-  times.reserve(p.trajectoryTimes.size());
-  for (long t : p.trajectoryTimes) {
-    times.push_back(QString::number(t));
+  times.reserve(drawn.size());
+  for (const std::size_t i : drawn) {
+    times.push_back(i < p.trajectoryTimes.size() ? QString::number(p.trajectoryTimes[i]) : QString());
   }
   labels_->setLabels(std::move(times));
 

@@ -143,11 +143,23 @@ void TfmMainFrm::open() {
   settings_.fileType = choice->filterIndex;
   const QFileInfo info(choice->path);
   const std::string name = arcdata::upperCased(info.fileName().toStdString());
-  const auto type = static_cast<arcdata::FileType>(choice->filterIndex);
-  // The table filters load tables only; anything else typed into the dialog is ignored.
-  if ((type == arcdata::FileType::Tae3 || type == arcdata::FileType::OldTae3) &&
-      !arcdata::isTableName(name)) {
-    return;
+  auto type = static_cast<arcdata::FileType>(choice->filterIndex);
+  // The raw-data and BUFR filters open any name as their kind. Under the
+  // others a name is opened as the kind its extension says, so a ".crd"
+  // typed under a table filter still opens; a name of no known kind is
+  // refused aloud.
+  const bool tableFilter = type == arcdata::FileType::Tae3 || type == arcdata::FileType::OldTae3;
+  if (choice->filterIndex == arcdata::kAllFlightsFilter || (tableFilter && !arcdata::isTableName(name))) {
+    const auto known = arcdata::knownTypeForName(name);
+    if (!known) {
+      platform::PromptRequest request;
+      request.caption = std::string(arcdata::kApplicationTitle);
+      request.text = choice->path.toStdString() +
+                     ": такой файл архив не открывает (открываются TAE3, TAE03, TU, CRD и BUFR)!";
+      prompt_->ask(request);
+      return;
+    }
+    type = *known;
   }
   load(info.absolutePath(), name, type);
 }

@@ -108,12 +108,14 @@ TEST_F(MainFrmTest, OpenDialogIsQtsOwnWithTheRememberedFilter) {
   EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly));
   EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
   EXPECT_EQ(dialog->viewMode(), QFileDialog::Detail);
-  ASSERT_EQ(dialog->nameFilters().size(), 4);
+  ASSERT_EQ(dialog->nameFilters().size(), 5);
   EXPECT_EQ(arcview::filterPosition(r.filters, dialog->selectedNameFilter()), 3);
   EXPECT_EQ(dialog->nameFilters().at(2), "Сырые данные(TU,CRD) (*.[Tt][Uu] *.[Cc][Rr][Dd])");
   EXPECT_EQ(dialog->nameFilters().at(3), "Сводки BUFR(*.BUFR) (*.[Bb][Uu][Ff][Rr])");
+  EXPECT_EQ(dialog->nameFilters().at(4), "Все выпуски (TAE3, TAE03, TU, CRD, BUFR) (*.[Tt][Aa][Ee]3 "
+                                         "*.[Tt][Aa][Ee]03 *.[Tt][Uu] *.[Cc][Rr][Dd] *.[Bb][Uu][Ff][Rr])");
   arcview::FileRequest beyond = r;
-  beyond.filterIndex = 5; // the dialog has four
+  beyond.filterIndex = 6; // the dialog has five
   EXPECT_EQ(
       arcview::filterPosition(r.filters, arcview::makeFileDialog(beyond, w.get())->selectedNameFilter()), 1);
 }
@@ -144,13 +146,45 @@ TEST_F(MainFrmTest, OpensATableFlightAndShowsEveryTabWithData) {
   EXPECT_EQ(w->tabs()->currentIndex(), TfmMainFrm::tabIndex(ChartPage::AscentRate));
 }
 
-TEST_F(MainFrmTest, TableFiltersIgnoreOtherFilesAndRawFilesKeepTheActiveTab) {
+// A new operator's dialog shows every kind of flight; a name of a kind
+// the viewer does not open is refused aloud, and a ".crd" typed under a
+// table filter opens as what it is.
+TEST_F(MainFrmTest, EveryFlightKindOpensAndAnUnknownFileIsToldOf) {
+  arcdata::fixture::writeFlight(dir / "flights", "20261213-0800", {1200, 10, false});
+  writeBytes(dir / "flights" / "notes.txt", "hello\r\n");
+  auto w = makeWindow();
+  const arcview::FileRequest r = w->openRequest();
+  EXPECT_EQ(r.filterIndex, 5);
+  const auto dialog = arcview::makeFileDialog(r, w.get());
+  dialog->setDirectory(QString::fromStdString((dir / "flights").string()));
+  EXPECT_EQ(arcview::filterPosition(r.filters, dialog->selectedNameFilter()), 5);
+  const QString all = r.filters.at(4);
+  EXPECT_TRUE(all.contains("*.[Cc][Rr][Dd]") && all.contains("*.[Tt][Aa][Ee]3")) << all.toStdString();
+
+  choices.push_back({flight("notes.txt"), 5});
+  w->open();
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].caption, "Архив ЛИВАР - АП");
+  EXPECT_EQ(prompt.asked[0].text,
+            flight("notes.txt").toStdString() +
+                ": такой файл архив не открывает (открываются TAE3, TAE03, TU, CRD и BUFR)!");
+  EXPECT_EQ(w->windowTitle(), "Архив Ливар(АП-версия)");
+
+  for (const int filter : {5, 1}) {
+    SCOPED_TRACE(filter);
+    choices.push_back({flight("20261213-0800.crd"), filter});
+    w->open();
+    EXPECT_EQ(w->windowTitle(), "Архив Ливар(АП-версия)-20261213-0800");
+    EXPECT_TRUE(w->tabs()->isTabVisible(TfmMainFrm::tabIndex(ChartPage::Coordinates)));
+    EXPECT_EQ(w->settings().fileType, filter);
+    w->setWindowTitle("-");
+  }
+  EXPECT_EQ(prompt.asked.size(), 1u);
+}
+
+TEST_F(MainFrmTest, RawFilesKeepTheActiveTab) {
   arcdata::fixture::writeFlight(dir / "flights", "20261213-0800", {1200, 10, true});
   auto w = makeWindow();
-  choices.push_back({flight("20261213-0800.tu"), 2});
-  w->open();
-  EXPECT_EQ(w->windowTitle(), "Архив Ливар(АП-версия)");
-  EXPECT_EQ(w->settings().fileType, 2);
 
   choices.push_back({flight("20261213-0800.TAE3"), 1});
   w->open();

@@ -29,6 +29,9 @@ std::optional<std::filesystem::path> findFile(const std::filesystem::path &folde
 
 // The type a file given on the command line is opened as.
 FileType typeForName(std::string_view name);
+// The type a name's extension says (".TAE3", ".TAE03", ".TU", ".CRD",
+// ".BUFR", any letter case); nullopt for a file the viewer does not open.
+std::optional<FileType> knownTypeForName(std::string_view name);
 // The types 1 and 2 of the dialog load only tables.
 bool isTableName(std::string_view upperName);
 

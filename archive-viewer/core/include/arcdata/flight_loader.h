@@ -41,6 +41,8 @@ public:
 
 private:
   void tell(const std::string &text);
+  // A reader's "!!!" message with the file it is about.
+  void fault(const std::filesystem::path &file, const std::string &error);
   void missing(const std::filesystem::path &folder, const std::string &name);
   std::optional<std::vector<std::string>> companion(const std::filesystem::path &folder,
                                                     const std::string &name);
@@ -49,6 +51,7 @@ private:
 
   platform::Prompt &prompt_;
   PeriodFileChooser choosePeriods_;
+  std::filesystem::path lastPath_; // of the last companion looked for
 };
 
 } // namespace arcdata

@@ -8,8 +8,13 @@
 
 namespace arcdata {
 
+// The open dialog's last filter, "every flight the viewer opens": the
+// default, so that a new operator sees the station's ".crd" flights beside
+// the tables. Filters 1..4 keep the meaning stored settings give them.
+inline constexpr int kAllFlightsFilter = 5;
+
 struct ViewerSettings {
-  int fileType = 1; // filter of the open dialog chosen last, 1..4
+  int fileType = kAllFlightsFilter; // filter of the open dialog chosen last, 1..5
   bool smoothing = true;
   int smoothingInterval = 60; // s, always 0..599
   bool periodRequest = false;

@@ -43,13 +43,24 @@ QLineSeries *newLine(QChart *chart, const QString &name, const QColor &color, QA
 QScatterSeries *newPoints(QChart *chart, const QString &name, const QColor &color, QAbstractAxis *x,
                           QAbstractAxis *y, int size = 4);
 
-// Replaces the points of a series; gap points are left out.
-void setPoints(QXYSeries *series, const arcdata::Series &points);
+// Replaces the points of a series; gap points are left out, and a series of
+// more points than a screen can show is thinned (arcdata/thinning.h). Returns
+// the indices of the points drawn, in the series' order.
+std::vector<std::size_t> setPoints(QXYSeries *series, const arcdata::Series &points);
+
+// A printf format for an axis's labels: plain decimals, as many as the tick
+// step needs, never an exponent.
+QString plainLabelFormat(double lo, double hi, int ticks);
 
 // Sets the axis to the range of the x (or y) values of the series, widened
 // to round numbers; leaves it alone when they hold no point.
 enum class Coordinate { X, Y };
 void fitAxis(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Series *> &series);
+
+// A fixed range [lo, hi] with `ticks` ticks while every value lies inside it
+// (humidity: 0 to 100 %); the fitted range otherwise.
+void fitAxisWithin(QValueAxis *axis, Coordinate c, const std::vector<const arcdata::Series *> &series,
+                   double lo, double hi, int ticks);
 
 // The range of the x (or y) values of the series; nullopt when they hold no point.
 std::optional<std::pair<double, double>> valueRange(Coordinate c,

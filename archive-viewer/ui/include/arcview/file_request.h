@@ -34,7 +34,8 @@ std::optional<FileChoice> runFileDialog(const FileRequest &request, QWidget *par
 // The 1-based position of the dialog's selected filter among `filters`.
 int filterPosition(const QStringList &filters, const QString &selected);
 
-// The open dialog's four filters and the telemetry-period filter. The
+// The open dialog's five filters (the fifth: every kind the viewer opens)
+// and the telemetry-period filter. The
 // patterns match either letter case: the station writes ".crd" and ".tu".
 QStringList flightFilters();
 QString periodFilter();
