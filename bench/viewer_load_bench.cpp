@@ -8,8 +8,11 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -87,6 +90,47 @@ void BM_DiagramPage(benchmark::State &state) {
 }
 BENCHMARK(BM_DiagramPage)->Unit(benchmark::kMillisecond);
 
+// A damaged or endless recording: a million rows of ".crd" and ".tu" (the
+// processor reads such a ".crd" in about 9 s). Opened in the window and its
+// heaviest pages drawn; the goal is a few seconds on the station computer.
+const std::string kMillionBase = "million";
+
+void writeMillionRows(const std::filesystem::path &folder) {
+  std::string crd, tu;
+  crd.reserve(32u << 20);
+  tu.reserve(24u << 20);
+  char line[96];
+  for (unsigned i = 0; i < 1'000'000; ++i) {
+    std::snprintf(line, sizeof line, "%u\t%.0f\t%.5f\t%.5f\r\n", i, 100 + i * 0.1,
+                  std::fmod(i / 200000.0, 6.28), 0.1 + 0.6 * std::exp(-static_cast<double>(i) / 300000.0));
+    crd += line;
+    std::snprintf(line, sizeof line, "%u\t%.2f\t%.2f\r\n", i, 20 - i * 0.00008, 80 - i * 0.00007);
+    tu += line;
+  }
+  std::ofstream(folder / (kMillionBase + ".crd"), std::ios::binary) << crd;
+  std::ofstream(folder / (kMillionBase + ".tu"), std::ios::binary) << tu;
+}
+
+void BM_OpenMillionRowCrdInWindow(benchmark::State &state) {
+  const std::filesystem::path settings = g_folder / "flightarchive.CFG";
+  platform::UnattendedPrompt prompt;
+  arcview::TfmMainFrm window({settings, settings}, &prompt);
+  window.resize(1280, 960);
+  window.show();
+  QCoreApplication::processEvents();
+  const QString file = QString::fromStdString((g_folder / (kMillionBase + ".crd")).string());
+  for (auto _ : state) {
+    window.openPath(file);
+    for (const auto page :
+         {arcview::ChartPage::Coordinates, arcview::ChartPage::Trajectory, arcview::ChartPage::Telemetry}) {
+      window.tabs()->setCurrentIndex(arcview::TfmMainFrm::tabIndex(page));
+      QCoreApplication::processEvents();
+      benchmark::DoNotOptimize(window.grab());
+    }
+  }
+}
+BENCHMARK(BM_OpenMillionRowCrdInWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -96,6 +140,7 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   g_folder = std::filesystem::temp_directory_path() / ("flightarchive-bench-" + std::to_string(::getpid()));
   arcdata::fixture::writeFlight(g_folder, kBase, {7200, 1, true});
+  writeMillionRows(g_folder);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
