@@ -53,6 +53,14 @@ struct Quantity {
   int scaleTicks = 6;
 };
 
+// The second axis of a side pair: its ticks fall between the first one's, so
+// its grid lines would double the grid; its labels are enough.
+QValueAxis *secondAxis(QChart *c, const QString &title, const QColor &color, Qt::Alignment side) {
+  QValueAxis *axis = newAxis(c, title, color, side);
+  axis->setGridLineVisible(false);
+  return axis;
+}
+
 void fitQuantity(QValueAxis *axis, const Quantity &q, const SeriesList &series) {
   if (q.scaleHi > q.scaleLo) {
     fitAxisWithin(axis, Coordinate::X, series, q.scaleLo, q.scaleHi, q.scaleTicks);
@@ -66,7 +74,7 @@ public:
   ProfilePair() = default;
   ProfilePair(QChart *c, const Quantity &lower, const Quantity &upper)
       : lowerQ_(lower), upperQ_(upper), lowerAxis_(newAxis(c, lower.axisTitle, lower.color, Qt::AlignBottom)),
-        upperAxis_(newAxis(c, upper.axisTitle, upper.color, Qt::AlignTop)),
+        upperAxis_(secondAxis(c, upper.axisTitle, upper.color, Qt::AlignTop)),
         height_(newAxis(c, kHeight, kBlack, Qt::AlignLeft)),
         lower_(newLine(c, lower.name, lower.color, lowerAxis_, height_)),
         upper_(newLine(c, upper.name, upper.color, upperAxis_, height_)),
@@ -191,7 +199,7 @@ void FlightCharts::buildTelemetry() {
   Series &s = *s_;
   s.tuTime = newAxis(c, kTime, kBlack, Qt::AlignBottom);
   s.tuT = newAxis(c, QStringLiteral("T, °C"), kRed, Qt::AlignLeft);
-  s.tuU = newAxis(c, QStringLiteral("U,%"), kGreen, Qt::AlignRight);
+  s.tuU = secondAxis(c, QStringLiteral("U,%"), kGreen, Qt::AlignRight);
   s.tuTemperature = newPoints(c, QStringLiteral("T"), kRed, s.tuTime, s.tuT, 2);
   s.tuHumidity = newPoints(c, QStringLiteral("U"), kGreen, s.tuTime, s.tuU, 2);
   views_[2] = new ArcChartView(c);
@@ -202,7 +210,7 @@ void FlightCharts::buildCoordinates() {
   Series &s = *s_;
   s.crdTime = newAxis(c, kTime, kBlack, Qt::AlignBottom);
   s.rangeAxis = newAxis(c, QStringLiteral("D, km"), kNavy, Qt::AlignLeft);
-  s.azimuthAxis = newAxis(c, QStringLiteral("A, °"), kOrange, Qt::AlignRight);
+  s.azimuthAxis = secondAxis(c, QStringLiteral("A, °"), kOrange, Qt::AlignRight);
   // The two extra vertical axes sit at the right edge, without grid lines.
   elevation_ = newAxis(c, QStringLiteral("El,°"), kTeal, Qt::AlignRight);
   elevation_->setLabelsColor(kGreen);
@@ -245,7 +253,7 @@ void FlightCharts::buildPeriods() {
   s.clock->setFormat(QStringLiteral("h:m:s"));
   c->addAxis(s.clock, Qt::AlignBottom);
   s.periodLeft = newAxis(c, QStringLiteral("мкс"), kBlack, Qt::AlignLeft);
-  s.periodRight = newAxis(c, QStringLiteral("мкс'"), kNavy, Qt::AlignRight);
+  s.periodRight = secondAxis(c, QStringLiteral("мкс'"), kNavy, Qt::AlignRight);
   const struct {
     const char *name;
     QColor color;
