@@ -3,7 +3,7 @@
 #include "engine/meteo.h"
 #include "engine/missing.h"
 #include "engine/series.h"
-#include "rate_filter.h"
+#include "spike_filter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,8 @@ namespace {
 constexpr double kMaxGap = 1000; // m, the widest gap the lookups bridge
 constexpr double kMaxPressureGap = 5000;
 constexpr double kZeroCelsius = 273.15;
+constexpr double kLowestLapseRate = -15; // °C/km
+constexpr double kHighestLapseRate = 30; // °C/km
 
 // A relative humidity the virtual temperature can use.
 bool hasHumidity(double u) {
@@ -34,8 +36,18 @@ ProbeDataProfile::ProbeDataProfile(std::vector<float> heights, std::vector<float
       humidities_(std::move(humidities)), pressures_(std::move(pressures)), p0_(p0) {}
 
 void ProbeDataProfile::applyLapseRateFilter(std::vector<float> &heights, std::vector<float> &temperatures,
-                                            std::vector<float> &humidities) {
-  detail::filterByRatePerKm(heights, temperatures, humidities, -15, 30);
+                                            std::vector<float> &humidities, std::vector<float> *times) {
+  const std::size_t n = std::min({heights.size(), temperatures.size(), humidities.size()});
+  heights.resize(n);
+  temperatures.resize(n);
+  humidities.resize(n);
+  const std::vector<bool> keep =
+      detail::spikeFreePoints(heights, temperatures, kLowestLapseRate, kHighestLapseRate);
+  for (auto *v : {&heights, &temperatures, &humidities, times}) {
+    if (v != nullptr) {
+      detail::keepFlagged(*v, keep);
+    }
+  }
 }
 
 std::vector<float> ProbeDataProfile::integratePressures(const std::vector<float> &heights,

@@ -2,7 +2,7 @@
 
 #include "engine/missing.h"
 #include "engine/series.h"
-#include "rate_filter.h"
+#include "spike_filter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +44,7 @@ WindProfile::WindProfile(const TrackSeries &track, float groundDirection, float 
     directions_[0] = groundSpeed != 0 ? groundDirection : kMissing;
     speeds_[0] = groundSpeed;
   }
-  applyShearFilter();
+  applyShearFilter(heights_, directions_, speeds_);
   times_.clear();
   times_.shrink_to_fit();
 }
@@ -138,8 +138,12 @@ void WindProfile::addSegment(const TrackSeries &track, std::size_t first, std::s
   }
 }
 
-void WindProfile::applyShearFilter() {
-  detail::filterByRatePerKm(heights_, speeds_, directions_, -kMaxShear, kMaxShear);
+void WindProfile::applyShearFilter(std::vector<float> &heights, std::vector<float> &directions,
+                                   std::vector<float> &speeds) {
+  const std::vector<bool> keep = detail::spikeFreePoints(heights, speeds, -kMaxShear, kMaxShear);
+  for (auto *v : {&heights, &directions, &speeds}) {
+    detail::keepFlagged(*v, keep);
+  }
 }
 
 double WindProfile::directionAt(double h) const {

@@ -166,6 +166,32 @@ TEST(FlightRecord, BySunlightTheSensorReadsWarmerThanTheAir) {
   EXPECT_EQ(day.channel0[0].temperature, 15);
 }
 
+TEST(FlightRecord, SpikesAtTheirRows) {
+  FlightRecord clean = simulateRecord(options({"--step", "10"}));
+  FlightRecord spiked = simulateRecord(options({"--step", "10", "--spikes", "3"}));
+  const SpikeRows at = spikeRows(clean.coordinates.size(), 3);
+  ASSERT_EQ(at.temperature.size(), 3u);
+  ASSERT_EQ(at.range.size(), 3u);
+  EXPECT_EQ(at.temperature[0], clean.coordinates.size() / 4);
+  double sign = 1;
+  for (std::size_t k = 0; k < 3; ++k, sign = -sign) {
+    const std::size_t t = at.temperature[k], r = at.range[k];
+    EXPECT_NEAR(spiked.channel0[t].temperature - clean.channel0[t].temperature, sign * kTemperatureSpike,
+                1e-9);
+    EXPECT_NEAR(spiked.channel1[t].temperature - clean.channel1[t].temperature, sign * kTemperatureSpike,
+                1e-9);
+    EXPECT_NEAR((spiked.coordinates[r].rangeKm - clean.coordinates[r].rangeKm) * 1000, sign * kRangeSpike,
+                1e-6);
+  }
+  // Every other row is untouched.
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < clean.coordinates.size(); ++i) {
+    changed += spiked.channel0[i].temperature != clean.channel0[i].temperature;
+    changed += spiked.coordinates[i].rangeKm != clean.coordinates[i].rangeKm;
+  }
+  EXPECT_EQ(changed, 6u);
+}
+
 TEST(FlightRecord, ObservedSoundingIsTheStationsAir) {
   FlightRecord rec = simulateRecord(options(
       {"--atmosphere", std::string(AERO_SOURCE_DIR) + "/sim/flightmodel/tests/data/72357-2011052212.txt",

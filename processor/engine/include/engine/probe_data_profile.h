@@ -16,9 +16,12 @@ public:
   ProbeDataProfile(std::vector<float> heights, std::vector<float> temperatures, std::vector<float> humidities,
                    std::vector<float> pressures, float p0);
 
-  // Removes points whose lapse rate to the last kept point is below -15 or above 30 °C/km.
+  // Removes the temperature spikes: points that leave both neighbours in
+  // opposite directions steeper than -15 and 30 °C/km (height, temperature,
+  // humidity and, when given, the sample times together). A steep layer that
+  // keeps its trend, a real inversion, stays.
   static void applyLapseRateFilter(std::vector<float> &heights, std::vector<float> &temperatures,
-                                   std::vector<float> &humidities);
+                                   std::vector<float> &humidities, std::vector<float> *times = nullptr);
   // p0 at the first point with valid height and temperature, then the hypsometric
   // integral from point to point; -9999 where height or temperature is missing.
   // A step between two points that both have a humidity integrates the virtual

@@ -23,6 +23,12 @@ public:
   // A profile from given series (degrees, the direction the wind comes from; m/s).
   WindProfile(std::vector<float> heights, std::vector<float> directions, std::vector<float> speeds);
 
+  // Removes the nodes whose speed is a spike: one that leaves both neighbours in
+  // opposite directions by more than 30 m/s per km. A real shear that keeps its
+  // trend stays (height, direction and speed together).
+  static void applyShearFilter(std::vector<float> &heights, std::vector<float> &directions,
+                               std::vector<float> &speeds);
+
   // Indices (ascending, within [first, last]) of the points of one segment at which the wind is measured.
   static std::vector<std::size_t> selectNodes(const TrackSeries &track, std::size_t first, std::size_t last);
 
@@ -36,7 +42,6 @@ public:
 
 private:
   void addSegment(const TrackSeries &track, std::size_t first, std::size_t last);
-  void applyShearFilter();
 
   std::vector<float> heights_;
   std::vector<float> directions_;
