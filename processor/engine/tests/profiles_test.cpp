@@ -212,6 +212,25 @@ TEST(WindProfile, NodesEveryKilometreAndTheSplit) {
   }
 }
 
+TEST(WindProfile, WindAtTheSplitIsCentredAcrossIt) {
+  // Far out (range 100 km) the nodes come a kilometre apart. The sonde drifts east
+  // at 10 m/s up to the split at 2500 m and at 20 m/s above it.
+  Track t = verticalTrack(5000);
+  for (std::size_t i = 0; i < t.heights.size(); ++i) {
+    const double time = t.times[i];
+    t.ranges[i] = 100000;
+    t.ys[i] = static_cast<float>(time <= 500 ? 10 * time : 5000 + 20 * (time - 500));
+  }
+  const WindProfile w(t.series(), 90, 10, 2500);
+  ASSERT_EQ(w.heights(), (std::vector<float>{0, 800, 1600, 2500, 3400, 4200, 5000}));
+  EXPECT_NEAR(w.speeds()[2], 10, 1e-3);
+  EXPECT_NEAR(w.speeds()[4], 20, 1e-3);
+  // Not the layer below alone (10 m/s) but the wind across the split.
+  EXPECT_GT(w.speeds()[3], 14);
+  EXPECT_LT(w.speeds()[3], 16);
+  EXPECT_NEAR(w.directions()[3], 270, 0.01);
+}
+
 TEST(WindProfile, GroundWindAndShearFilter) {
   const Track t = verticalTrack(5000);
   const WindProfile calm(t.series(), 250, 0, kMissing);

@@ -42,11 +42,16 @@ public:
 
 private:
   void addSegment(const TrackSeries &track, std::size_t first, std::size_t last);
+  void windAcrossSplit(std::size_t shared);
+  // Direction and speed of node k from the velocity (m/s north, m/s east) of the sonde.
+  void setWind(std::size_t k, float u, float v);
 
   std::vector<float> heights_;
   std::vector<float> directions_;
   std::vector<float> speeds_;
-  std::vector<float> times_; // node times while building
+  std::vector<float> times_; // node times and positions while building
+  std::vector<float> nodeXs_;
+  std::vector<float> nodeYs_;
 };
 
 } // namespace zuf

@@ -454,10 +454,9 @@ TEST(ObservedSounding, KN4ReproducesTheSoundingsStandardLevels) {
     ASSERT_TRUE(w);
     const double speed = knots * 1852 / 3600;
     EXPECT_NEAR(w->speed, speed, 3);
-    // The wind of the 100 hPa point is the lower segment's last node, a difference
-    // back over the last few hundred metres; there the sounding's wind veers 33°
-    // within its last 640 m, and the node reports the layer below.
-    EXPECT_LE(truth::angleBetween(w->direction, direction), l.pressure == 100 ? 30 : 10);
+    // At 100 hPa the sounding's wind veers 33° within 640 m; the wind there is
+    // taken across the split, not from the layer below it.
+    EXPECT_LE(truth::angleBetween(w->direction, direction), 10);
     worstHeight = std::max(worstHeight, dh);
     worstTemperature = std::max(worstTemperature, std::fabs(*t - temperature));
     worstDirection = std::max(worstDirection, truth::angleBetween(w->direction, direction));
