@@ -166,6 +166,21 @@ TEST(FlightRecord, BySunlightTheSensorReadsWarmerThanTheAir) {
   EXPECT_EQ(day.channel0[0].temperature, 15);
 }
 
+TEST(FlightRecord, MorningAndEveningSunsMoveDuringTheAscent) {
+  // 55° N, 37° E in July: the sun rises through the morning ascent and sets in the evening one,
+  // and the sensor's heating follows the sun of each row.
+  FlightRecord morning = simulateRecord(options({"--launch", "2026-07-15 02:30", "--step", "60"}));
+  FlightRecord evening = simulateRecord(options({"--launch", "2026-07-15 16:30", "--step", "60"}));
+  EXPECT_GT(morning.truth.back().sunElevation - morning.truth.front().sunElevation, 10);
+  EXPECT_LT(evening.truth.back().sunElevation - evening.truth.front().sunElevation, -8);
+  for (const FlightRecord *rec : {&morning, &evening}) {
+    for (const flightmodel::SondeState &s : rec->truth) {
+      EXPECT_NEAR(s.sensorTemperature - s.temperature, flightmodel::sensorHeating(s.height, s.sunElevation),
+                  1e-9);
+    }
+  }
+}
+
 TEST(FlightRecord, SpikesAtTheirRows) {
   FlightRecord clean = simulateRecord(options({"--step", "10"}));
   FlightRecord spiked = simulateRecord(options({"--step", "10", "--spikes", "3"}));

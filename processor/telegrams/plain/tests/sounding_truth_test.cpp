@@ -596,3 +596,29 @@ TEST(Spikes, InjectedSpikesAreRemovedAndTheInversionKept) {
   }
 }
 
+namespace {
+
+class RisingOrSettingSun : public ::testing::TestWithParam<Kind> {};
+
+} // namespace
+
+TEST_P(RisingOrSettingSun, TenHectopascalsWithinAFewTenths) {
+  // 55° N, 37° E in July: the sun climbs from 8° to 23° in the morning ascent and
+  // sinks below the horizon in the evening one.
+  SimulatedSounding flight(GetParam().options);
+  ASSERT_TRUE(flight.ok);
+  const truth::Table &t = flight.truth();
+  EXPECT_GT(std::fabs(t.rows().back().sunElevation - t.rows().front().sunElevation), 8);
+  const auto coded = standardLevelsOf(flight.parts["TTCC"], true);
+  ASSERT_FALSE(coded.empty());
+  ASSERT_EQ(coded.back().pressure, 10);
+  const auto t10 = temperatureOf(coded.back().temperature);
+  ASSERT_TRUE(t10);
+  EXPECT_NEAR(*t10, t.at(t.heightAt(10)).temperature, 0.3) << coded.back().temperature;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SunOfEachSample, RisingOrSettingSun,
+    ::testing::Values(Kind{"morning", {"--atmosphere", "isa", "--launch", "2026-07-15 02:30"}, {}},
+                      Kind{"evening", {"--atmosphere", "isa", "--launch", "2026-07-15 16:30"}, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
