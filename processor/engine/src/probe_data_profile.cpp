@@ -89,6 +89,40 @@ std::vector<float> ProbeDataProfile::integratePressures(const std::vector<float>
   return p;
 }
 
+std::vector<float> ProbeDataProfile::logPressureHeights() const {
+  constexpr double kScaleHeight = 7000; // m
+  if (!(p0_ > 0)) {
+    return heights_;
+  }
+  const std::size_t n = std::min(heights_.size(), pressures_.size());
+  std::vector<float> knownHeights, known;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (isValid(heights_[i]) && isValid(pressures_[i]) && pressures_[i] > 0) {
+      knownHeights.push_back(heights_[i]);
+      known.push_back(static_cast<float>(kScaleHeight * std::log(p0_ / pressures_[i])));
+    }
+  }
+  std::vector<float> z(heights_.size(), kMissing);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!isValid(heights_[i])) {
+      continue;
+    }
+    if (isValid(pressures_[i]) && pressures_[i] > 0) {
+      z[i] = static_cast<float>(kScaleHeight * std::log(p0_ / pressures_[i]));
+    } else if (!known.empty()) {
+      // Between known pressures by height; beyond them a metre of height for a metre.
+      const double at = interpolateAt(knownHeights, known, heights_[i], 0);
+      const double h = heights_[i];
+      z[i] = static_cast<float>(isValid(at)                ? at
+                                : h < knownHeights.front() ? known.front() + (h - knownHeights.front())
+                                                           : known.back() + (h - knownHeights.back()));
+    } else {
+      z[i] = heights_[i];
+    }
+  }
+  return z;
+}
+
 std::pair<double, double> ProbeDataProfile::layerTemperatures(std::size_t i, std::size_t j) const {
   const double ti = temperatures_[i], tj = temperatures_[j];
   const bool moist = i < humidities_.size() && j < humidities_.size() && hasHumidity(humidities_[i]) &&

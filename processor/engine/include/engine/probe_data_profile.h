@@ -36,6 +36,12 @@ public:
   const std::vector<float> &pressures() const { return pressures_; }
   float groundPressure() const { return p0_; }
 
+  // One coordinate per point that is linear in log-pressure, in metres of a
+  // 7 km scale height above the ground pressure: the axis along which receivers
+  // join the levels of a telegram. Points without a pressure take it from their
+  // neighbours by height; -9999 where the height is missing.
+  std::vector<float> logPressureHeights() const;
+
   // Lookups at a height above sea level (m); -9999 when no value can be given.
   double temperatureAt(double h) const;
   double humidityAt(double h) const;

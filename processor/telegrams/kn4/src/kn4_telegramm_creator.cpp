@@ -134,8 +134,9 @@ SignificantPoints &KN4TelegrammCreator::temperaturePoints() {
       tolerances = {1, 2};
     }
     const std::vector<float> forced = probePairAround100hPa();
-    temperaturePoints_ =
-        std::make_unique<SignificantPoints>(p.heights(), p.temperatures(), tops, tolerances, forced);
+    // Receivers join the levels linearly in log-pressure: that is where they must keep within tolerance.
+    temperaturePoints_ = std::make_unique<SignificantPoints>(p.heights(), p.temperatures(), tops, tolerances,
+                                                             forced, p.logPressureHeights());
   }
   return *temperaturePoints_;
 }
@@ -144,8 +145,9 @@ SignificantPoints &KN4TelegrammCreator::humidityPoints() {
   if (!humidityPoints_) {
     const ProbeDataProfile &p = probe();
     const std::vector<float> forced = probePairAround100hPa();
-    humidityPoints_ = std::make_unique<SignificantPoints>(
-        p.heights(), p.humidities(), std::vector<float>{kTopLayer}, std::vector<float>{15}, forced);
+    humidityPoints_ =
+        std::make_unique<SignificantPoints>(p.heights(), p.humidities(), std::vector<float>{kTopLayer},
+                                            std::vector<float>{15}, forced, p.logPressureHeights());
   }
   return *humidityPoints_;
 }

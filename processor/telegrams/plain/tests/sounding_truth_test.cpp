@@ -517,7 +517,24 @@ std::pair<double, double> worstOfPartB(const SimulatedSounding &flight, double t
   return {worst, at};
 }
 
+class PartBAlone : public ::testing::TestWithParam<Kind> {};
+
 } // namespace
+
+TEST_P(PartBAlone, JoinedInLogPressureStaysWithinADegree) {
+  SimulatedSounding flight(night(GetParam().options));
+  ASSERT_TRUE(flight.ok);
+  // The 1 °C of the selection below the tropopause, and TTT's tenths rounded down to even.
+  const auto [worst, at] = worstOfPartB(flight, 100);
+  EXPECT_LE(std::fabs(worst), 1.2) << worst << " °C at " << at << " hPa";
+  RecordProperty("worst_cK", static_cast<int>(std::round(worst * 100)));
+}
+
+INSTANTIATE_TEST_SUITE_P(NightFlights, PartBAlone,
+                         ::testing::Values(Kind{"isa", {"--atmosphere", "isa"}, {}},
+                                           Kind{"isa_1500m", {"--atmosphere", "isa", "--alt", "1500"}, {}},
+                                           Kind{"tropical", {"--atmosphere", "tropical", "--lat", "5"}, {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StrongInversions, PolarSurfaceInversionIsKept) {
   // 12 K in the lowest 200 m above a station at 50 m, every 2 s.
