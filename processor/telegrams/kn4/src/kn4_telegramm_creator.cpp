@@ -317,7 +317,7 @@ void KN4TelegrammCreator::writePartB(DataOutServer &sink) {
   const FlightInfo &info = analyser_->collector().info();
   sink.writeText(ttLine("TTBB  %02d%02d%c %05d", day_, hour_, '3', info.stationIndex));
   writeSignificantLevels(sink, false);
-  sink.writeText(" 31313 52703");
+  sink.writeText(" 31313 5" + std::to_string(kn4::kRadiosondeType) + "03");
   sink.writeText(printf2(" 8%.2d%.2d", info.startHour, info.startMinute));
   if (!info.nebulosityCode.empty()) {
     sink.writeText(" 41414 " + info.nebulosityCode);

@@ -128,6 +128,13 @@ TEST(KN4Telegramm, MidnightOfTheLastDayOfTheMonth) {
   EXPECT_EQ(lines[1].substr(0, 17), "TTAA  01003 27612");
   EXPECT_EQ(lines[2].substr(0, 17), "TTBB  01003 27612");
   EXPECT_EQ(lines[2].substr(lines[2].size() - 19), " 31313 52703 82345=");
+  // Released 45 minutes before 00 UTC: that hour's sounding; 8GGgg keeps the launch time.
+  s.minute = 15;
+  const auto early = generate(s, 1, {"<ДАТА>"});
+  ASSERT_EQ(early.size(), 4u);
+  EXPECT_EQ(early[0], "010000");
+  EXPECT_EQ(early[1].substr(0, 17), "TTAA  01003 27612");
+  EXPECT_EQ(early[2].substr(early[2].size() - 19), " 31313 52703 82315=");
 }
 
 TEST(KN4Telegramm, TemperatureGapGivesAGapGroup) {
