@@ -55,14 +55,28 @@ DiagramSounding diagramFromTable(const Tae3Table &table) {
     if (wind) {
       l.direction = row.direction;
       l.speed = row.speed;
-      d.winds.push_back({l.height, l.direction, l.speed});
+      if (d.winds.empty() || l.height > d.winds.back().height) {
+        d.winds.push_back({l.height, l.direction, l.speed});
+      }
     }
     l.tropopause = row.mark == "ТР";
     l.maximumWind = row.mark == "МВ";
     l.significant = !row.mark.empty() && !l.tropopause && !l.maximumWind;
-    if (thermo::isKnown(l.pressure) && (!d.levels.empty() ? l.height > d.levels.back().height : true)) {
-      d.levels.push_back(l);
+    if (!thermo::isKnown(l.pressure)) {
+      continue;
     }
+    if (!d.levels.empty() && !(l.height > d.levels.back().height)) {
+      // A second row of the same height (a tropopause that is also a
+      // significant point) adds its meaning to the level already there.
+      thermo::CsvLevel &same = d.levels.back();
+      if (l.height == same.height) {
+        same.tropopause = same.tropopause || l.tropopause;
+        same.maximumWind = same.maximumWind || l.maximumWind;
+        same.significant = same.significant || l.significant;
+      }
+      continue;
+    }
+    d.levels.push_back(l);
   }
   return d;
 }

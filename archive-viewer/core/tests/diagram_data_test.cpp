@@ -11,11 +11,13 @@ using arcdata::CrdRecord;
 using arcdata::Tae3Row;
 using arcdata::TuRecord;
 
-// An isothermal-free toy table: 1000 hPa at 100 m, 900 hPa at 1000 m, 800 hPa at 2000 m.
+// A small table: 1000 hPa at 100 m, 900 hPa at 1000 m, 800 hPa at 2000 m (a significant
+// point and a tropopause there, as two rows).
 arcdata::Tae3Table table() {
   arcdata::Tae3Table t;
   t.rows = {{"", 100, 1000, 20, 80, 180, 4},
             {"TU", 1000, 900, 12, 60, 200, 8},
+            {"T", 2000, 800, 5, arcdata::kMissing, 220, 12},
             {"ТР", 2000, 800, 5, arcdata::kMissing, 220, 12},
             {"", 2500, 0, 1, 50, 0, 0}};
   return t;
@@ -23,12 +25,14 @@ arcdata::Tae3Table table() {
 
 TEST(DiagramData, TableLevelsWithTheirMarks) {
   const arcdata::DiagramSounding d = arcdata::diagramFromTable(table());
-  ASSERT_EQ(d.levels.size(), 3u); // the row without a pressure is left out
+  // The row without a pressure is left out; the tropopause row of the same height marks the level before it.
+  ASSERT_EQ(d.levels.size(), 3u);
   EXPECT_FALSE(d.fullResolution);
   EXPECT_NEAR(d.levels[0].dewPoint, thermo::dewPointFromHumidity(20, 80), 1e-9);
   EXPECT_TRUE(std::isnan(d.levels[2].dewPoint));
   EXPECT_TRUE(d.levels[1].significant);
   EXPECT_TRUE(d.levels[2].tropopause);
+  EXPECT_TRUE(d.levels[2].significant);
   ASSERT_EQ(d.winds.size(), 3u);
   const thermo::Sounding s = arcdata::thermoSounding(d);
   ASSERT_EQ(s.tropopauses.size(), 1u);
