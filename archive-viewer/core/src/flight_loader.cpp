@@ -47,7 +47,10 @@ std::optional<std::vector<std::string>> FlightLoader::companion(const std::files
 void FlightLoader::loadTable(const std::filesystem::path &folder, const std::string &name, FileType type,
                              FlightPlot &plot) {
   const auto lines = companion(folder, name);
-  if (lines) {
+  if (lines && lines->empty()) {
+    // Said aloud: otherwise only the telegram's absence would be.
+    tell(lastPath_.string() + ": файл пуст!");
+  } else if (lines) {
     const std::filesystem::path tablePath = lastPath_;
     const Tae3Table table = type == FileType::Tae3 ? readTae3(*lines) : readOldTae3(*lines);
     if (!table.error.empty()) {

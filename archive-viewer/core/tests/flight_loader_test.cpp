@@ -118,8 +118,9 @@ TEST_F(FlightLoaderTest, EmptyTableWithoutTelegramStopsTheLoad) {
   prompt.asked.clear();
   const auto outcome = load("EMPTY.TAE3", FileType::Tae3);
   EXPECT_FALSE(outcome.loaded);
-  // Only the telegram was looked for; the record files were not.
-  EXPECT_EQ(messages(), std::vector<std::string>{path("EMPTY.KN4") + " отсутствует!"});
+  // The empty table is named; only the telegram was looked for, the record files were not.
+  EXPECT_EQ(messages(), (std::vector<std::string>{path("empty.TAE3") + ": файл пуст!",
+                                                  path("EMPTY.KN4") + " отсутствует!"}));
   EXPECT_TRUE(plot.temperature.empty());
   EXPECT_TRUE(plot.range.empty());
 }

@@ -247,10 +247,14 @@ void BrokenLine::set(const arcdata::Series &points) {
     delete s;
   }
   more_.clear();
+  // Each piece is a series of its own; a damaged file that breaks the line
+  // at every record would make hundreds of thousands. Past this many pieces
+  // the rest is drawn joined.
+  constexpr std::size_t kMostPieces = 256;
   std::vector<arcdata::Series> parts(1);
   for (const arcdata::PlotPoint &p : points) {
     if (p.isGap()) {
-      if (!parts.back().empty()) {
+      if (!parts.back().empty() && parts.size() < kMostPieces) {
         parts.emplace_back();
       }
     } else {

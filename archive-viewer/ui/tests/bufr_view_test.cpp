@@ -85,7 +85,9 @@ TEST_F(BufrView, OwnReportOfASimulatedFlight) {
   auto profiles = points(ChartPage::Profiles);
   auto wind = points(ChartPage::Wind);
   EXPECT_GT(profiles["T"], 500);
-  EXPECT_GT(profiles["U"], 500);
+  // Humidity only where the report gives a dew point: not in the dry air
+  // (below 10 %) of the upper troposphere and the stratosphere.
+  EXPECT_GT(profiles["U"], 150);
   EXPECT_GT(profiles["T, особые точки"], 5);
   EXPECT_GT(wind["f"], 500);
   EXPECT_GT(wind["D"], 500);
