@@ -1,8 +1,10 @@
-// Feeds any bytes to the viewer's readers and plots what they return. The
+// Feeds any bytes to the viewer's readers, plots what they return and thins
+// the curves as the window does. The
 // first byte picks the reader, the rest is the file.
 #include "arcdata/computations.h"
 #include "arcdata/readers.h"
 #include "arcdata/settings.h"
+#include "arcdata/thinning.h"
 #include "platform/textfile.h"
 
 #include <cstddef>
@@ -45,6 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     (void)ini.text();
     break;
   }
+  }
+  // What the window draws of each curve.
+  for (const arcdata::Series *series :
+       {&plot.temperature, &plot.humidity, &plot.tuTemperature, &plot.tuHumidity, &plot.range,
+        &plot.trajectory, &plot.ascentRate, &plot.periods[0]}) {
+    (void)arcdata::drawnIndices(*series, 8);
   }
   return 0;
 }
