@@ -164,4 +164,22 @@ TEST_F(ChartLegibilityTest, TrajectoryTimesDoNotOverlap) {
   }
 }
 
+// Telemetry periods of a damaged ".TD" file that drop to zero at every other
+// record: each piece of a broken line is a series, and their number is bounded.
+TEST(BrokenLine, ALineBrokenAtEveryRecordMakesABoundedNumberOfSeries) {
+  qtApp();
+  QChart *chart = arcview::newChart();
+  QValueAxis *x = arcview::newAxis(chart, QStringLiteral("x"), Qt::black, Qt::AlignBottom);
+  QValueAxis *y = arcview::newAxis(chart, QStringLiteral("y"), Qt::black, Qt::AlignLeft);
+  arcview::BrokenLine line(chart, arcview::newLine(chart, QStringLiteral("Tr"), Qt::black, x, y));
+  arcdata::Series points;
+  for (int i = 0; i < 200'000; ++i) {
+    points.push_back({static_cast<double>(i), i % 2 ? std::nan("") : 1000.0 + i % 7});
+  }
+  line.set(points);
+  EXPECT_LE(line.pieces(), 256);
+  EXPECT_LE(chart->series().size(), 256);
+  delete chart;
+}
+
 } // namespace
