@@ -51,11 +51,14 @@ std::string rows(std::size_t n, const char *format) {
 const std::string kGoodTu = "0\t15.00\t80.00\r\n10\t14.50\t79.00\r\n";
 const std::string kGoodCrd = "0\t120\t1.00000\t0.50000\r\n10\t180\t1.01000\t0.52000\r\n";
 
+const std::string kTableHeader = repeated("header\r\n", 9 * 8);
+
 struct Hostile {
   const char *what;
   std::string crd, tu;
   // Part of the one message expected; empty: the flight reads without one.
   std::string message;
+  std::string table = {}; // when given, the flight is opened through its ".TAE3"
 };
 
 std::vector<Hostile> cases() {
@@ -82,6 +85,10 @@ std::vector<Hostile> cases() {
        "0\t-9999\t999.9\r\n10\t-999\t-9999\r\n", ""},
       {"a million rows", rows(1'000'000, "%u\t120000\t1.00000\t0.50000\r\n"),
        rows(1'000'000, "%u\t-20.00\t50.00\r\n"), ""},
+      {"table with a 10 MB row", kGoodCrd, kGoodTu, "",
+       kTableHeader + " T  0.345  974.0  20.3 65 216    5  7.0" + repeated(" 1", tenMb) + "\r\n"},
+      {"table of half a million rows", kGoodCrd, kGoodTu, "",
+       kTableHeader + rows(500'000, "    %06u  974.0  20.3 65 216    5  7.0\r\n")},
   };
 }
 
@@ -103,12 +110,18 @@ TEST(HostileFiles, AreRefusedByFileLineAndFieldOrReadWithinTheDeadline) {
     TempDir dir;
     writeBytes(dir / "H.crd", c.crd);
     writeBytes(dir / "H.tu", c.tu);
+    if (!c.table.empty()) {
+      writeBytes(dir / "H.TAE3", c.table);
+      writeBytes(dir / "H.KN4", "TTAA\r\n");
+    }
+    const bool table = !c.table.empty();
     auto prompt = std::make_shared<platform::ScriptedPrompt>();
     auto plot = std::make_shared<arcdata::FlightPlot>();
     const fs::path folder = dir.path();
-    const bool finished = finishesWithin(5s, [prompt, plot, folder] {
+    const bool finished = finishesWithin(5s, [prompt, plot, folder, table] {
       arcdata::FlightLoader loader(*prompt, nullptr);
-      loader.load(folder, "H.CRD", arcdata::FileType::Raw, {}, *plot);
+      loader.load(folder, table ? "H.TAE3" : "H.CRD",
+                  table ? arcdata::FileType::Tae3 : arcdata::FileType::Raw, {}, *plot);
     });
     ASSERT_TRUE(finished) << "not read within 5 s";
     std::vector<std::string> texts;
