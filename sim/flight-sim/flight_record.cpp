@@ -102,7 +102,42 @@ std::string defaultBase(std::time_t launch) {
   return buf;
 }
 
+// Each spike in its row, the sign alternating from +.
+void addSpikes(FlightRecord &rec, int count) {
+  const SpikeRows at = spikeRows(rec.coordinates.size(), count);
+  double sign = 1;
+  for (std::size_t row : at.temperature) {
+    for (auto *channel : {&rec.channel0, &rec.channel1}) {
+      if (row < channel->size() && (*channel)[row].temperature != kInvalidTelemetry)
+        (*channel)[row].temperature += sign * kTemperatureSpike;
+    }
+    sign = -sign;
+  }
+  sign = 1;
+  for (std::size_t row : at.range) {
+    if (row < rec.coordinates.size())
+      rec.coordinates[row].rangeKm = std::max(0.0, rec.coordinates[row].rangeKm + sign * kRangeSpike / 1000);
+    sign = -sign;
+  }
+}
+
 } // namespace
+
+SpikeRows spikeRows(std::size_t rows, int count) {
+  SpikeRows at;
+  if (count <= 0 || rows < 3)
+    return at;
+  const auto n = static_cast<std::size_t>(count);
+  const std::size_t half = rows / (n + 1) / 2;
+  for (std::size_t k = 1; k <= n; ++k) {
+    const std::size_t row = k * rows / (n + 1);
+    if (row > 0 && row + 1 < rows)
+      at.temperature.push_back(row);
+    if (row + half > 0 && row + half + 1 < rows)
+      at.range.push_back(row + half);
+  }
+  return at;
+}
 
 flightmodel::FlightSettings flightSettings(const SimOptions &options) {
   flightmodel::FlightSettings s;
@@ -232,6 +267,7 @@ FlightRecord simulateRecord(const SimOptions &options) {
     auto [t1, u1] = measured(temperatureNoise1, humidityNoise1);
     rec.channel1.push_back(channel1.row(time, t1, u1, inGap(tempGaps1, time), inGap(humGaps1, time)));
   }
+  addSpikes(rec, options.spikes);
   return rec;
 }
 

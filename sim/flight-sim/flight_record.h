@@ -39,4 +39,17 @@ FlightRecord simulateRecord(const SimOptions &options);
 
 flightmodel::FlightSettings flightSettings(const SimOptions &options);
 
+// The rows of a record of `rows` rows that carry the --spikes: temperature
+// spikes at k * rows / (count + 1), k = 1..count, range spikes half a spacing later.
+struct SpikeRows {
+  std::vector<std::size_t> temperature;
+  std::vector<std::size_t> range;
+};
+SpikeRows spikeRows(std::size_t rows, int count);
+
+// The sizes of the spikes: +kTemperatureSpike, -kTemperatureSpike, ... (°C)
+// and +kRangeSpike, -kRangeSpike, ... (m), starting with the first row.
+inline constexpr double kTemperatureSpike = 5;
+inline constexpr double kRangeSpike = 500;
+
 } // namespace flightsim

@@ -164,6 +164,8 @@ const std::map<std::string, Setter> &valueOptions() {
          o.telemetrySource = int(integer("--telemetry-source", v, 0, 1));
        }},
       {"--seed", [](SimOptions &o, const std::string &v) { o.seed = unsignedInteger("--seed", v); }},
+      {"--spikes",
+       [](SimOptions &o, const std::string &v) { o.spikes = int(integer("--spikes", v, 0, 1000)); }},
       {"--truth",
        [](SimOptions &o, const std::string &v) {
          if (v.empty())
@@ -274,6 +276,10 @@ BASE.info (and BASE.tu2 or BASE.tu1), CRLF text, rows every --step seconds.
   --noise                   realistic sensor and radar noise
   --dropouts                telemetry gaps (999.9) and radar gaps (frozen coordinates)
   --seed N                  seed for --noise and --dropouts (default 1)
+  --spikes N                N single-row temperature spikes (+5 and -5 C in turn)
+                            at rows k*R/(N+1), k = 1..N, of the R rows, and N
+                            range spikes (+500 and -500 m in turn) half a spacing
+                            later: glitches the processor must remove
   --truth FILE.csv          also write the noise-free truth at every row
 By day the sun heats the temperature sensor, as it heats a real sonde's: the
 records hold what the sensor reads, the truth the air temperature.

@@ -38,6 +38,7 @@ struct SimOptions {
   std::uint64_t seed = 1;
   bool noise = false;
   bool dropouts = false;
+  int spikes = 0;              // single-row temperature and range spikes (spikeRows)
   std::filesystem::path truth; // empty: no truth table
 };
 

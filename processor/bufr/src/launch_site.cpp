@@ -1,6 +1,7 @@
 #include "bufr/launch_site.h"
 
 #include "engine/flight_data_collector.h"
+#include "telegrams/kn4_groups.h"
 
 #include <array>
 #include <cmath>
@@ -103,7 +104,9 @@ LaunchSite launchSiteOf(const FlightInfo &info) {
   east = std::remainder(east, 360.0); // within ±180
   site.longitude = east == -180.0 ? 180.0 : east;
   site.stationHeight = info.stationHeight;
-  site.radiosondeType = radiosondeTypeOf(info.radiosondeType);
+  // Without a code figure in the information file the report names the sonde
+  // as part B of the KN-4 telegram does.
+  site.radiosondeType = radiosondeTypeOf(info.radiosondeType).value_or(kn4::kRadiosondeType);
   site.clouds = cloudsOf(info.nebulosityCode);
   return site;
 }

@@ -88,4 +88,9 @@ TEST(LaunchSite, StationValuesAndLongitudeCountedEast) {
     EXPECT_EQ(s.hour, 23);
     EXPECT_EQ(s.minute, 45);
   }
+  // The sonde type: the information file's code figure, else the type part B reports (52703).
+  info.radiosondeType = "//";
+  EXPECT_EQ(launchSiteOf(info).radiosondeType, 27);
+  info.radiosondeType = "90";
+  EXPECT_EQ(launchSiteOf(info).radiosondeType, 90);
 }

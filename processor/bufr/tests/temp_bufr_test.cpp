@@ -449,8 +449,9 @@ TEST(TempReport, GapsAreMissingNotNumbers) {
     }
   }
   EXPECT_GT(missingDewPoints, 0u); // the humidity gaps
-  // No radiosonde type and no clouds in the information file: missing.
-  EXPECT_TRUE(missing(d.header.at("radiosondeType")));
+  // No radiosonde type in the information file: the sonde part B names (52703, type 27).
+  // No clouds: missing.
+  EXPECT_DOUBLE_EQ(d.header.at("radiosondeType"), 27);
   EXPECT_TRUE(missing(d.header.at("cloudAmount")));
   EXPECT_TRUE(missing(d.header.at("#1#cloudType")));
 }

@@ -15,6 +15,9 @@ constexpr double kMinimumSpeed = 30.5;  // m/s
 constexpr double kWindowDepth = 2000;   // m either side of a level
 constexpr double kSpeedDrop = 10;       // m/s the wind must fall off on both sides
 constexpr double kShearDistance = 1000; // m
+// A wind must rise above its surroundings by more than the error of a node's
+// speed (some tenths of a metre per second from the radar) to be a maximum at all.
+constexpr double kLeastRise = 1.5; // m/s
 
 // Size of the difference of two winds given by speed and direction (degrees).
 double vectorDifference(double a, double da, double b, double db) {
@@ -27,6 +30,16 @@ double vectorDifference(double a, double da, double b, double db) {
 } // namespace
 
 bool MaximalWindLevels::isLevel(const std::vector<float> &H, const std::vector<float> &V, std::size_t k) {
+  return standsOut(H, V, k, kSpeedDrop);
+}
+
+bool MaximalWindLevels::isLocalMaximum(const std::vector<float> &H, const std::vector<float> &V,
+                                       std::size_t k) {
+  return standsOut(H, V, k, kLeastRise);
+}
+
+bool MaximalWindLevels::standsOut(const std::vector<float> &H, const std::vector<float> &V, std::size_t k,
+                                  double drop) {
   const std::size_t n = std::min(H.size(), V.size());
   if (k >= n || !isValid(V[k])) {
     return false;
@@ -47,7 +60,7 @@ bool MaximalWindLevels::isLevel(const std::vector<float> &H, const std::vector<f
     if (V[j] > V[k]) {
       return false;
     }
-    if (V[k] - V[j] > kSpeedDrop) {
+    if (V[k] - V[j] > drop) {
       (j < k ? slowerBelow : slowerAbove) = true;
     }
   }
@@ -76,9 +89,11 @@ MaximalWindLevels::MaximalWindLevels(const WindProfile &wind, const ProbeDataPro
   while (end < n && (!isValid(hB) || H[end] < hB)) {
     ++end;
   }
+  // The strongest wind that is a maximum of the profile: the edge of the range
+  // under a faster wind outside it, or a wind that stays the same, has none.
   std::size_t m = n;
   for (std::size_t k = first; k < end; ++k) {
-    if (isValid(V[k]) && V[k] >= kMinimumSpeed && (m == n || V[k] > V[m])) {
+    if (isValid(V[k]) && V[k] >= kMinimumSpeed && (m == n || V[k] > V[m]) && isLocalMaximum(H, V, k)) {
       m = k;
     }
   }

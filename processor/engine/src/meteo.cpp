@@ -73,7 +73,7 @@ double virtualTemperature(double t, double u, double p) {
 }
 
 double dewPointDepression(double t, double u) {
-  if (!(u > 0)) {
+  if (!(u >= kLowestHumidityForDewPoint)) {
     return kMissing;
   }
   const double e = saturationVapourPressure(t) * u * 0.01;

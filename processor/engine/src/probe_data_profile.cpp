@@ -3,7 +3,7 @@
 #include "engine/meteo.h"
 #include "engine/missing.h"
 #include "engine/series.h"
-#include "rate_filter.h"
+#include "spike_filter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,8 @@ namespace {
 constexpr double kMaxGap = 1000; // m, the widest gap the lookups bridge
 constexpr double kMaxPressureGap = 5000;
 constexpr double kZeroCelsius = 273.15;
+constexpr double kLowestLapseRate = -15; // °C/km
+constexpr double kHighestLapseRate = 30; // °C/km
 
 // A relative humidity the virtual temperature can use.
 bool hasHumidity(double u) {
@@ -34,8 +36,18 @@ ProbeDataProfile::ProbeDataProfile(std::vector<float> heights, std::vector<float
       humidities_(std::move(humidities)), pressures_(std::move(pressures)), p0_(p0) {}
 
 void ProbeDataProfile::applyLapseRateFilter(std::vector<float> &heights, std::vector<float> &temperatures,
-                                            std::vector<float> &humidities) {
-  detail::filterByRatePerKm(heights, temperatures, humidities, -15, 30);
+                                            std::vector<float> &humidities, std::vector<float> *times) {
+  const std::size_t n = std::min({heights.size(), temperatures.size(), humidities.size()});
+  heights.resize(n);
+  temperatures.resize(n);
+  humidities.resize(n);
+  const std::vector<bool> keep =
+      detail::spikeFreePoints(heights, temperatures, kLowestLapseRate, kHighestLapseRate);
+  for (auto *v : {&heights, &temperatures, &humidities, times}) {
+    if (v != nullptr) {
+      detail::keepFlagged(*v, keep);
+    }
+  }
 }
 
 std::vector<float> ProbeDataProfile::integratePressures(const std::vector<float> &heights,
@@ -75,6 +87,40 @@ std::vector<float> ProbeDataProfile::integratePressures(const std::vector<float>
     p[i] = static_cast<float>(std::exp(logP));
   }
   return p;
+}
+
+std::vector<float> ProbeDataProfile::logPressureHeights() const {
+  constexpr double kScaleHeight = 7000; // m
+  if (!(p0_ > 0)) {
+    return heights_;
+  }
+  const std::size_t n = std::min(heights_.size(), pressures_.size());
+  std::vector<float> knownHeights, known;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (isValid(heights_[i]) && isValid(pressures_[i]) && pressures_[i] > 0) {
+      knownHeights.push_back(heights_[i]);
+      known.push_back(static_cast<float>(kScaleHeight * std::log(p0_ / pressures_[i])));
+    }
+  }
+  std::vector<float> z(heights_.size(), kMissing);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!isValid(heights_[i])) {
+      continue;
+    }
+    if (isValid(pressures_[i]) && pressures_[i] > 0) {
+      z[i] = static_cast<float>(kScaleHeight * std::log(p0_ / pressures_[i]));
+    } else if (!known.empty()) {
+      // Between known pressures by height; beyond them a metre of height for a metre.
+      const double at = interpolateAt(knownHeights, known, heights_[i], 0);
+      const double h = heights_[i];
+      z[i] = static_cast<float>(isValid(at)                ? at
+                                : h < knownHeights.front() ? known.front() + (h - knownHeights.front())
+                                                           : known.back() + (h - knownHeights.back()));
+    } else {
+      z[i] = heights_[i];
+    }
+  }
+  return z;
 }
 
 std::pair<double, double> ProbeDataProfile::layerTemperatures(std::size_t i, std::size_t j) const {

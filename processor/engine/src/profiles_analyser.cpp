@@ -6,6 +6,7 @@
 #include "engine/missing.h"
 #include "engine/series.h"
 #include "engine/standard_pressures.h"
+#include "engine/sun.h"
 #include "engine/temperature_radiation_error.h"
 
 #include <algorithm>
@@ -217,17 +218,24 @@ const ProbeDataProfile &ProfilesAnalyser::calculateProbeDataProfile() {
   std::vector<float> heights = resampleAt(times_, heights_, c.probeTimes());
   std::vector<float> temperatures = c.temperatures();
   std::vector<float> humidities = c.humidities();
-  const std::size_t m = std::min({heights.size(), temperatures.size(), humidities.size()});
+  std::vector<float> times = c.probeTimes();
+  const std::size_t m = std::min({heights.size(), temperatures.size(), humidities.size(), times.size()});
   heights.resize(m);
   temperatures.resize(m);
   humidities.resize(m);
-  ProbeDataProfile::applyLapseRateFilter(heights, temperatures, humidities);
+  times.resize(m);
+  ProbeDataProfile::applyLapseRateFilter(heights, temperatures, humidities, &times);
 
-  // The sun's elevation an hour after the launch stands for the whole ascent.
+  // Each sample is corrected for the sun as it stood over the station when the
+  // sample was taken: a morning or evening sun moves by degrees in an ascent.
   const FlightInfo &info = c.info();
-  const TemperatureRadiationError radiation(heights, temperatures, info.stationLongitude,
-                                            info.stationLatitude, info.startYear, info.startMonth,
-                                            info.startDay, info.startHour + 1, info.startMinute, 0);
+  std::vector<double> sun(m);
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    sun[i] = sunElevation(info.stationLongitude, 0, info.stationLatitude, 0, info.startYear, info.startMonth,
+                          info.startDay, info.startHour, info.startMinute, times[i]);
+  }
+  sun.resize(times.size());
+  const TemperatureRadiationError radiation(heights, temperatures, sun);
   probeProfile_ = std::make_unique<ProbeDataProfile>(std::move(heights), radiation.corrected(),
                                                      std::move(humidities), info.groundPressure);
   ANALYSER_TRACE("ProfilesAnalyser::calculateProbeDataProfile() leaving...");

@@ -18,23 +18,45 @@ SignificantPoints::SignificantPoints(const std::vector<float> &heights, const st
                                      std::vector<float> forcedHeights)
     : layerTops_(std::move(layerTops)), tolerances_(std::move(tolerances)),
       forcedHeights_(std::move(forcedHeights)) {
+  select(heights, values);
+}
+
+SignificantPoints::SignificantPoints(const std::vector<float> &heights, const std::vector<float> &values,
+                                     std::vector<float> layerTops, std::vector<float> tolerances,
+                                     std::vector<float> forcedHeights, std::vector<float> abscissa)
+    : layerTops_(std::move(layerTops)), tolerances_(std::move(tolerances)),
+      forcedHeights_(std::move(forcedHeights)), abscissa_(std::move(abscissa)) {
+  select(heights, values);
+}
+
+const std::vector<float> &SignificantPoints::along(const std::vector<float> &heights) const {
+  return abscissa_.size() == heights.size() ? abscissa_ : heights;
+}
+
+void SignificantPoints::select(const std::vector<float> &heights, const std::vector<float> &values) {
   const std::size_t n = std::min(heights.size(), values.size());
   const std::vector<float> h(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(n));
   const std::vector<float> v(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
+  if (!abscissa_.empty()) {
+    abscissa_.resize(n, kMissing);
+  }
+  const std::vector<float> &x = along(h);
   selectCandidates(h, v);
   if (selectedHeights_.size() < 2) {
     return;
   }
   // The candidates alone, then the source between them, then the source again.
-  thin([this](std::size_t j) {
+  const auto index = [this](std::size_t j) { return static_cast<std::size_t>(selectedIndices_[j]); };
+  thin([&](std::size_t j) {
+    const std::vector<float> cx{x[index(j)], x[index(j + 1)], x[index(j + 2)]};
+    const std::vector<float> cv{selectedValues_[j], selectedValues_[j + 1], selectedValues_[j + 2]};
     std::size_t worst = 0;
-    return ProfilesAnalyser::getMaximumXError(selectedHeights_, selectedValues_, j, j + 2, worst);
+    return ProfilesAnalyser::getMaximumXError(cx, cv, 0, 2, worst);
   });
   refine(h, v);
-  thin([this, &h, &v](std::size_t j) {
+  thin([&](std::size_t j) {
     std::size_t worst = 0;
-    return ProfilesAnalyser::getMaximumXError(h, v, static_cast<std::size_t>(selectedIndices_[j]),
-                                              static_cast<std::size_t>(selectedIndices_[j + 2]), worst);
+    return ProfilesAnalyser::getMaximumXError(x, v, index(j), index(j + 2), worst);
   });
 }
 
@@ -182,7 +204,7 @@ void SignificantPoints::refine(const std::vector<float> &h, const std::vector<fl
       ++r;
     }
     std::size_t worst = r;
-    const double d = ProfilesAnalyser::getMaximumXError(h, v, left, r, worst);
+    const double d = ProfilesAnalyser::getMaximumXError(along(h), v, left, r, worst);
     if (tolerance(layer) >= d || worst <= left || worst >= r) {
       ++s;
       left = r;
@@ -231,7 +253,7 @@ bool SignificantPoints::checkTolerance(const std::vector<float> &heights,
       continue;
     }
     std::size_t worst = right;
-    if (ProfilesAnalyser::getMaximumXError(heights, values, left, right, worst) >
+    if (ProfilesAnalyser::getMaximumXError(along(heights), values, left, right, worst) >
         tolerance(layerOf(heights[left]))) {
       return false;
     }

@@ -109,6 +109,18 @@ TemperatureRadiationError::TemperatureRadiationError(const std::vector<float> &h
                                                      double sunElevation)
     : sunElevation_(sunElevation), corrected_(correct(heights, temperatures, sunElevation)) {}
 
+TemperatureRadiationError::TemperatureRadiationError(const std::vector<float> &heights,
+                                                     const std::vector<float> &temperatures,
+                                                     const std::vector<double> &sunElevations)
+    : sunElevation_(sunElevations.empty() ? kMissing : sunElevations.front()), corrected_(temperatures) {
+  const std::size_t n = std::min({heights.size(), temperatures.size(), sunElevations.size()});
+  for (std::size_t i = 0; i < n; ++i) {
+    if (isValid(temperatures[i])) {
+      corrected_[i] = static_cast<float>(temperatures[i] - getError(heights[i], sunElevations[i]));
+    }
+  }
+}
+
 double TemperatureRadiationError::getError(double height, double sunElevation) {
   if (sunElevation < -6) {
     return 0;

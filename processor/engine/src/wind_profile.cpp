@@ -2,7 +2,7 @@
 
 #include "engine/missing.h"
 #include "engine/series.h"
-#include "rate_filter.h"
+#include "spike_filter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,16 +37,53 @@ WindProfile::WindProfile(const TrackSeries &track, float groundDirection, float 
       addSegment(track, 0, n - 1);
     } else {
       addSegment(track, 0, split);
+      const std::size_t shared = heights_.size() - 1;
       addSegment(track, split, n - 1);
+      windAcrossSplit(shared);
     }
   }
   if (!heights_.empty()) {
     directions_[0] = groundSpeed != 0 ? groundDirection : kMissing;
     speeds_[0] = groundSpeed;
   }
-  applyShearFilter();
-  times_.clear();
-  times_.shrink_to_fit();
+  applyShearFilter(heights_, directions_, speeds_);
+  for (auto *v : {&times_, &nodeXs_, &nodeYs_}) {
+    v->clear();
+    v->shrink_to_fit();
+  }
+}
+
+// The split point ends the lower segment, whose last wind is a backward
+// difference: the mean of the layer below. Where the upper segment goes on,
+// the wind there is the centred difference across the split.
+void WindProfile::windAcrossSplit(std::size_t shared) {
+  if (shared == 0 || shared + 1 >= heights_.size()) {
+    return;
+  }
+  const std::vector<float> ts(times_.begin() + static_cast<std::ptrdiff_t>(shared - 1),
+                              times_.begin() + static_cast<std::ptrdiff_t>(shared + 2));
+  const std::vector<float> xs(nodeXs_.begin() + static_cast<std::ptrdiff_t>(shared - 1),
+                              nodeXs_.begin() + static_cast<std::ptrdiff_t>(shared + 2));
+  const std::vector<float> ys(nodeYs_.begin() + static_cast<std::ptrdiff_t>(shared - 1),
+                              nodeYs_.begin() + static_cast<std::ptrdiff_t>(shared + 2));
+  const float u = derivative(xs, ts)[1];
+  const float v = derivative(ys, ts)[1];
+  setWind(shared, u, v);
+}
+
+void WindProfile::setWind(std::size_t k, float u, float v) {
+  float direction = kMissing;
+  float speed = kMissing;
+  if (isValid(u) && isValid(v)) {
+    double d = std::atan2(-static_cast<double>(v), -static_cast<double>(u)) * 180.0 / std::numbers::pi;
+    if (d < 0) {
+      d += 360;
+    }
+    direction = static_cast<float>(d);
+    speed = static_cast<float>(std::hypot(static_cast<double>(u), static_cast<double>(v)));
+  }
+  directions_[k] = direction;
+  speeds_[k] = speed;
 }
 
 std::vector<std::size_t> WindProfile::selectNodes(const TrackSeries &track, std::size_t first,
@@ -120,26 +157,22 @@ void WindProfile::addSegment(const TrackSeries &track, std::size_t first, std::s
     if (j == 0 && !times_.empty() && times_.back() == ts[0]) {
       continue;
     }
-    float direction = kMissing;
-    float speed = kMissing;
-    if (isValid(u[j]) && isValid(v[j])) {
-      double d =
-          std::atan2(-static_cast<double>(v[j]), -static_cast<double>(u[j])) * 180.0 / std::numbers::pi;
-      if (d < 0) {
-        d += 360;
-      }
-      direction = static_cast<float>(d);
-      speed = static_cast<float>(std::hypot(static_cast<double>(u[j]), static_cast<double>(v[j])));
-    }
     heights_.push_back(track.heights[nodes[j]]);
-    directions_.push_back(direction);
-    speeds_.push_back(speed);
+    directions_.push_back(kMissing);
+    speeds_.push_back(kMissing);
+    setWind(heights_.size() - 1, u[j], v[j]);
+    nodeXs_.push_back(xs[j]);
+    nodeYs_.push_back(ys[j]);
     times_.push_back(ts[j]);
   }
 }
 
-void WindProfile::applyShearFilter() {
-  detail::filterByRatePerKm(heights_, speeds_, directions_, -kMaxShear, kMaxShear);
+void WindProfile::applyShearFilter(std::vector<float> &heights, std::vector<float> &directions,
+                                   std::vector<float> &speeds) {
+  const std::vector<bool> keep = detail::spikeFreePoints(heights, speeds, -kMaxShear, kMaxShear);
+  for (auto *v : {&heights, &directions, &speeds}) {
+    detail::keepFlagged(*v, keep);
+  }
 }
 
 double WindProfile::directionAt(double h) const {

@@ -112,6 +112,25 @@ TEST(MaximalWindLevels, ThresholdOfThirtyAndAHalf) {
   EXPECT_EQ(MaximalWindLevels(wind(20000, jet(10000, 30.5)), p, 500, k100hPa).count(), 1u);
 }
 
+TEST(MaximalWindLevels, NoMaximumWhereTheProfileHasNone) {
+  const ProbeDataProfile p = probe(30000);
+  struct Case {
+    const char *what;
+    std::function<double(double)> speed;
+  } cases[] = {
+      // Falling from 50 m/s at 14 km to 35 m/s at the 100 hPa split (16.2 km) and steady above:
+      // the fastest wind above 100 hPa is the range's edge, not a maximum.
+      {"edge under a faster wind",
+       [](double h) { return h < 14000 ? 50.0 : std::max(35.0, 50 - 0.0075 * (h - 14000)); }},
+      // Steady at 35 m/s all the way, with half a metre per second of wobble.
+      {"steady", [](double h) { return 35 + 0.5 * std::sin(h / 700); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MaximalWindLevels(wind(30000, c.speed), p, k100hPa, 0).count(), 0u);
+  }
+}
+
 TEST(MaximalWindLevels, EqualMaximaLowerFirst) {
   const ProbeDataProfile p = probe(20000);
   auto twin = [](double h) { return std::max(jet(8000, 40)(h), jet(13000, 40)(h)); };

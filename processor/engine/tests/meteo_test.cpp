@@ -73,14 +73,17 @@ TEST(Meteo, SaturationVapourPressureAndDewPoint) {
   EXPECT_NEAR(dewPointDepression(-30, 100), 0, 0.1);
   EXPECT_NEAR(dewPointDepression(20, 50), 20 - 9.26, 0.2);
   EXPECT_NEAR(dewPointDepression(-40, 20), 14.45, 0.5);
+  EXPECT_NEAR(dewPointDepression(25, 10), 25 - -8.8, 0.5); // the driest air still reported
 }
 
 TEST(Meteo, AirTooDryForTheDewPointTableHasNoDewPoint) {
-  // Cold dry stratospheric air, dry air and air beyond the table: no dew point at
+  // Cold dry stratospheric air, dry air, air too dry for the sensor to carry a dew
+  // point (a few per cent, below 10 %) and air beyond the table: no dew point at
   // all, never the 0 of saturated air.
   const struct {
     double t, u;
-  } cases[] = {{-65, 2}, {-60, 1}, {-43, 0}, {-80, 1}, {20, 0}, {20, -3}, {95, 100}};
+  } cases[] = {{-65, 2}, {-60, 1},  {-43, 0},   {-80, 1},   {20, 0},
+               {20, -3}, {95, 100}, {-50, 1.5}, {-20, 0.2}, {25, 9.9}};
   for (const auto &c : cases) {
     EXPECT_EQ(dewPointDepression(c.t, c.u), kMissing) << c.t << " °C " << c.u << " %";
   }

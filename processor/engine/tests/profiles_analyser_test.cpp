@@ -193,25 +193,36 @@ TEST(ProfilesAnalyser, ProbeProfileOfAnIsaNightFlight) {
   EXPECT_EQ(w.heights().back(), a.heights().back());
 }
 
-TEST(ProfilesAnalyser, RadiationCorrectionUsesTheSunAnHourAfterLaunch) {
+TEST(ProfilesAnalyser, RadiationCorrectionUsesTheSunOfEachSample) {
+  // A morning ascent at 55° N, 37° E: the sun rises by degrees while the sonde climbs.
   synthetic::Flight f;
-  f.duration = 2000;
+  f.duration = 6000;
   f.longitude = -37; // east of Greenwich, counted negative
   f.latitude = 55;
   f.year = 2026;
-  f.month = 6;
-  f.day = 21;
-  f.hour = 9;
+  f.month = 7;
+  f.day = 15;
+  f.hour = 2;
+  f.minute = 30;
+  const auto air = [](double h) { return std::max(15 - 0.0065 * h, -56.5); };
+  f.temperature = air;
   ProfilesAnalyser a(synthetic::collect(f));
   const ProbeDataProfile &p = a.calculateProbeDataProfile();
-  const double elevation = sunElevation(-37, 0, 55, 0, 2026, 6, 21, 10, 0, 0);
-  ASSERT_GT(elevation, 40);
+  ASSERT_EQ(p.heights().size(), 601u);
+  const double early = sunElevation(-37, 0, 55, 0, 2026, 7, 15, 2, 30, 0);
+  const double late = sunElevation(-37, 0, 55, 0, 2026, 7, 15, 2, 30, 6000);
+  ASSERT_GT(late - early, 10);
   for (std::size_t i = 0; i < p.heights().size(); i += 50) {
     const double h = p.heights()[i];
-    EXPECT_NEAR(p.temperatures()[i], 15 - 0.0065 * h - TemperatureRadiationError::getError(h, elevation),
-                1e-4);
+    const double elevation = sunElevation(-37, 0, 55, 0, 2026, 7, 15, 2, 30, 10.0 * static_cast<double>(i));
+    EXPECT_NEAR(p.temperatures()[i], air(h) - TemperatureRadiationError::getError(h, elevation), 1e-4) << h;
   }
-  EXPECT_GT(TemperatureRadiationError::getError(p.heights().back(), elevation), 0.5);
+  // The top is corrected for the sun it was taken under, not the sun an hour after launch.
+  const double top = p.heights().back();
+  const double anHourIn = sunElevation(-37, 0, 55, 0, 2026, 7, 15, 3, 30, 0);
+  EXPECT_GT(TemperatureRadiationError::getError(top, late) -
+                TemperatureRadiationError::getError(top, anHourIn),
+            0.3);
 }
 
 TEST(ProfilesAnalyser, BuildsProfilesOnceAndCopesWithTooFewSamples) {

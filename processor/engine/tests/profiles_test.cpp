@@ -129,18 +129,44 @@ TEST(ProbeDataProfile, MoistStepsIntegrateTheVirtualTemperature) {
   EXPECT_LT(mid, 1000 * std::exp(-500 * c / virtualKelvin(23.5, 90, 970)) + 0.05);
 }
 
-TEST(ProbeDataProfile, LapseRateFilterComparesWithTheLastKeptPoint) {
-  // Heights 50 m apart; points 2 and 3 are 5 °C too warm (100 °C/km), point 5 has no height.
-  std::vector<float> h{0, 50, 100, 150, 200, kMissing, 250};
-  std::vector<float> t{15, 14.7f, 19.4f, 19.1f, 13.7f, 50, 13.4f};
-  std::vector<float> u{1, 2, 3, 4, 5, 6, 7};
-  ProbeDataProfile::applyLapseRateFilter(h, t, u);
-  EXPECT_EQ(h, (std::vector<float>{0, 50, 200, kMissing, 250}));
-  EXPECT_EQ(u, (std::vector<float>{1, 2, 5, 6, 7}));
-  // A cooling of more than 15 °C/km is removed as well.
-  std::vector<float> h2{0, 100, 200}, t2{15, 13, 14}, u2{1, 2, 3};
-  ProbeDataProfile::applyLapseRateFilter(h2, t2, u2);
-  EXPECT_EQ(h2, (std::vector<float>{0, 200}));
+TEST(ProbeDataProfile, LapseRateFilterRemovesSpikesAndKeepsInversions) {
+  struct Case {
+    const char *what;
+    std::vector<float> h, t, kept;
+  } cases[] = {
+      // A 12 K inversion in 250 m (48 °C/km) and a cooling of 6 °C/km above it: real air.
+      {"inversion",
+       {0, 50, 100, 150, 200, 250, 300, 350},
+       {-32, -29.6f, -27.2f, -24.8f, -22.4f, -20, -20.3f, -20.6f},
+       {0, 50, 100, 150, 200, 250, 300, 350}},
+      // One sample 5 °C too warm, one 5 °C too cold: spikes, whatever their neighbours.
+      {"single spikes",
+       {0, 50, 100, 150, 200, 250},
+       {15, 14.7f, 19.4f, 14.1f, 8.8f, 13.5f},
+       {0, 50, 150, 250}},
+      // Two neighbouring samples too warm go together; so do the points with no height.
+      {"double spike",
+       {0, 50, 100, 150, 200, kMissing, 250},
+       {15, 14.7f, 19.4f, 19.1f, 13.7f, 50, 13.4f},
+       {0, 50, 200, kMissing, 250}},
+      // A step that never comes back is kept, however steep.
+      {"step", {0, 100, 200, 300}, {15, 13, 11, 10.5f}, {0, 100, 200, 300}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> h = c.h, t = c.t, u(c.h.size()), times(c.h.size());
+    for (std::size_t i = 0; i < u.size(); ++i) {
+      u[i] = static_cast<float>(i);
+      times[i] = static_cast<float>(10 * i);
+    }
+    ProbeDataProfile::applyLapseRateFilter(h, t, u, &times);
+    EXPECT_EQ(h, c.kept);
+    ASSERT_EQ(u.size(), h.size());
+    ASSERT_EQ(times.size(), h.size());
+    for (std::size_t i = 0; i < u.size(); ++i) {
+      EXPECT_EQ(times[i], 10 * u[i]); // the carried series stay with their points
+    }
+  }
 }
 
 namespace {
@@ -186,17 +212,48 @@ TEST(WindProfile, NodesEveryKilometreAndTheSplit) {
   }
 }
 
+TEST(WindProfile, WindAtTheSplitIsCentredAcrossIt) {
+  // Far out (range 100 km) the nodes come a kilometre apart. The sonde drifts east
+  // at 10 m/s up to the split at 2500 m and at 20 m/s above it.
+  Track t = verticalTrack(5000);
+  for (std::size_t i = 0; i < t.heights.size(); ++i) {
+    const double time = t.times[i];
+    t.ranges[i] = 100000;
+    t.ys[i] = static_cast<float>(time <= 500 ? 10 * time : 5000 + 20 * (time - 500));
+  }
+  const WindProfile w(t.series(), 90, 10, 2500);
+  ASSERT_EQ(w.heights(), (std::vector<float>{0, 800, 1600, 2500, 3400, 4200, 5000}));
+  EXPECT_NEAR(w.speeds()[2], 10, 1e-3);
+  EXPECT_NEAR(w.speeds()[4], 20, 1e-3);
+  // Not the layer below alone (10 m/s) but the wind across the split.
+  EXPECT_GT(w.speeds()[3], 14);
+  EXPECT_LT(w.speeds()[3], 16);
+  EXPECT_NEAR(w.directions()[3], 270, 0.01);
+}
+
 TEST(WindProfile, GroundWindAndShearFilter) {
   const Track t = verticalTrack(5000);
   const WindProfile calm(t.series(), 250, 0, kMissing);
   EXPECT_EQ(calm.directions()[0], kMissing);
   EXPECT_EQ(calm.speeds()[0], 0);
-  // 30 m/s at the ground against 0.1 m/s at 700 m is a shear of 43 m/s per km: the 700 m node goes,
-  // and 1400 m (21 m/s per km from the ground) stays.
+  // 30 m/s at the ground against 0.1 m/s at 700 m is a shear of 43 m/s per km, but the wind
+  // stays calm above: a real change, and every node stays.
   const WindProfile strong(t.series(), 250, 30, kMissing);
-  EXPECT_EQ(strong.heights(), (std::vector<float>{0, 1400, 2300, 3200, 4100, 5000}));
+  EXPECT_EQ(strong.heights(), (std::vector<float>{0, 700, 1400, 2300, 3200, 4100, 5000}));
   const WindProfile empty(Track{}.series(), 250, 3, kMissing);
   EXPECT_TRUE(empty.heights().empty());
+}
+
+TEST(WindProfile, ShearFilterRemovesSpikesAndKeepsRealShear) {
+  // Nodes 500 m apart: a jet's flank rising 25 m/s in 500 m (50 m/s per km) and falling
+  // again over 1500 m is real; a node 20 m/s off both its neighbours is not.
+  std::vector<float> h{0, 500, 1000, 1500, 2000, 2500, 3000, 3500};
+  std::vector<float> v{10, 35, 27, 19, 11, 31, 12, 13};
+  std::vector<float> d{270, 271, 272, 273, 274, 275, 276, 277};
+  WindProfile::applyShearFilter(h, d, v);
+  EXPECT_EQ(h, (std::vector<float>{0, 500, 1000, 1500, 2000, 3000, 3500}));
+  EXPECT_EQ(d, (std::vector<float>{270, 271, 272, 273, 274, 276, 277}));
+  EXPECT_EQ(v, (std::vector<float>{10, 35, 27, 19, 11, 12, 13}));
 }
 
 TEST(WindProfile, NodesWhereTheTrackTurns) {

@@ -67,6 +67,29 @@ TEST(SignificantPoints, RefinementAddsTheBendsBeyondTolerance) {
   EXPECT_TRUE(big.checkTolerance(sample(bump(1.5)).h, sample(bump(1.5)).v));
 }
 
+TEST(SignificantPoints, DeviationsAlongTheAbscissa) {
+  // Straight along z = h + h²/20000 (as a temperature is nearly straight in log-pressure),
+  // bent by 12.5 in the middle along the heights.
+  const auto z = [](double h) { return h + h * h / 20000; };
+  const Curve c = sample([&](double h) { return 0.01 * z(h); });
+  std::vector<float> abscissa;
+  for (const float h : c.h) {
+    abscissa.push_back(static_cast<float>(z(h)));
+  }
+  const SignificantPoints along(c.h, c.v, {50000}, {1}, {}, abscissa);
+  EXPECT_EQ(along.selectedHeights(), heights({0, 10000}));
+  EXPECT_TRUE(along.checkTolerance(c.h, c.v));
+  const SignificantPoints byHeight = select(c, 1);
+  EXPECT_GT(byHeight.selectedHeights().size(), 4u);
+  // An edited selection of the ends alone is checked along the same coordinate.
+  SignificantPoints coarse = along;
+  coarse.setSelection(heights({0, 10000}), {c.v.front(), c.v.back()});
+  EXPECT_TRUE(coarse.checkTolerance(c.h, c.v));
+  SignificantPoints coarseByHeight = byHeight;
+  coarseByHeight.setSelection(heights({0, 10000}), {c.v.front(), c.v.back()});
+  EXPECT_FALSE(coarseByHeight.checkTolerance(c.h, c.v));
+}
+
 TEST(SignificantPoints, SelectionOfANoisyCurveKeepsWithinTolerance) {
   const Curve c = sample([](double h) { return 20 * std::sin(h / 700) + 3 * std::sin(h / 97); }, 30000);
   const SignificantPoints s(c.h, c.v, {12000, 50000}, {1, 2}, {});

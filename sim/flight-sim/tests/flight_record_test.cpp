@@ -166,6 +166,47 @@ TEST(FlightRecord, BySunlightTheSensorReadsWarmerThanTheAir) {
   EXPECT_EQ(day.channel0[0].temperature, 15);
 }
 
+TEST(FlightRecord, MorningAndEveningSunsMoveDuringTheAscent) {
+  // 55° N, 37° E in July: the sun rises through the morning ascent and sets in the evening one,
+  // and the sensor's heating follows the sun of each row.
+  FlightRecord morning = simulateRecord(options({"--launch", "2026-07-15 02:30", "--step", "60"}));
+  FlightRecord evening = simulateRecord(options({"--launch", "2026-07-15 16:30", "--step", "60"}));
+  EXPECT_GT(morning.truth.back().sunElevation - morning.truth.front().sunElevation, 10);
+  EXPECT_LT(evening.truth.back().sunElevation - evening.truth.front().sunElevation, -8);
+  for (const FlightRecord *rec : {&morning, &evening}) {
+    for (const flightmodel::SondeState &s : rec->truth) {
+      EXPECT_NEAR(s.sensorTemperature - s.temperature, flightmodel::sensorHeating(s.height, s.sunElevation),
+                  1e-9);
+    }
+  }
+}
+
+TEST(FlightRecord, SpikesAtTheirRows) {
+  FlightRecord clean = simulateRecord(options({"--step", "10"}));
+  FlightRecord spiked = simulateRecord(options({"--step", "10", "--spikes", "3"}));
+  const SpikeRows at = spikeRows(clean.coordinates.size(), 3);
+  ASSERT_EQ(at.temperature.size(), 3u);
+  ASSERT_EQ(at.range.size(), 3u);
+  EXPECT_EQ(at.temperature[0], clean.coordinates.size() / 4);
+  double sign = 1;
+  for (std::size_t k = 0; k < 3; ++k, sign = -sign) {
+    const std::size_t t = at.temperature[k], r = at.range[k];
+    EXPECT_NEAR(spiked.channel0[t].temperature - clean.channel0[t].temperature, sign * kTemperatureSpike,
+                1e-9);
+    EXPECT_NEAR(spiked.channel1[t].temperature - clean.channel1[t].temperature, sign * kTemperatureSpike,
+                1e-9);
+    EXPECT_NEAR((spiked.coordinates[r].rangeKm - clean.coordinates[r].rangeKm) * 1000, sign * kRangeSpike,
+                1e-6);
+  }
+  // Every other row is untouched.
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < clean.coordinates.size(); ++i) {
+    changed += spiked.channel0[i].temperature != clean.channel0[i].temperature;
+    changed += spiked.coordinates[i].rangeKm != clean.coordinates[i].rangeKm;
+  }
+  EXPECT_EQ(changed, 6u);
+}
+
 TEST(FlightRecord, ObservedSoundingIsTheStationsAir) {
   FlightRecord rec = simulateRecord(options(
       {"--atmosphere", std::string(AERO_SOURCE_DIR) + "/sim/flightmodel/tests/data/72357-2011052212.txt",

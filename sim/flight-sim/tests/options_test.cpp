@@ -65,6 +65,8 @@ TEST(Options, EveryOptionIsTaken) {
                          "42",
                          "--noise",
                          "--dropouts",
+                         "--spikes",
+                         "4",
                          "--truth",
                          "t.csv"});
   ASSERT_TRUE(r.options) << r.error;
@@ -92,6 +94,7 @@ TEST(Options, EveryOptionIsTaken) {
   EXPECT_EQ(o.seed, 42u);
   EXPECT_TRUE(o.noise);
   EXPECT_TRUE(o.dropouts);
+  EXPECT_EQ(o.spikes, 4);
   EXPECT_EQ(o.truth, "t.csv");
 
   ParseResult slow = parse({"--descent=8"});
@@ -137,6 +140,7 @@ TEST(Options, BadOptionsAreNamed) {
       {{"--telemetry-source", "2"}, "--telemetry-source must lie between 0 and 1"},
       {{"--seed", "-1"}, "--seed needs a whole number of 0 or more"},
       {{"--noise=1"}, "--noise takes no value"},
+      {{"--spikes", "-1"}, "--spikes must lie between 0 and 1000"},
       {{"--descent=0"}, "--descent must lie between 0.5 and 100"},
   };
   for (const Case &c : cases) {

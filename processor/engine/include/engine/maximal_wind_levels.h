@@ -16,6 +16,10 @@ public:
 
   // Whether node k is a maximum-wind level of its 4 km neighbourhood.
   static bool isLevel(const std::vector<float> &heights, const std::vector<float> &speeds, std::size_t k);
+  // Whether node k is a maximum of the profile at all: nothing faster within 2 km and the
+  // wind falling off below it and, unless it is the top, above it.
+  static bool isLocalMaximum(const std::vector<float> &heights, const std::vector<float> &speeds,
+                             std::size_t k);
 
   std::size_t count() const { return heights_.size(); }
   const std::vector<float> &heights() const { return heights_; }
@@ -32,6 +36,9 @@ public:
   bool topFlag() const { return topFlag_; }
 
 private:
+  static bool standsOut(const std::vector<float> &heights, const std::vector<float> &speeds, std::size_t k,
+                        double drop);
+
   std::vector<float> heights_, directions_, speeds_, pressures_;
   std::vector<float> shearBelow_, shearAbove_;
   std::vector<std::size_t> shearLevels_;

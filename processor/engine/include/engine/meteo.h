@@ -28,9 +28,13 @@ double saturationVapourPressure(double t);
 // Virtual temperature (°C) of air at t °C, u % relative humidity and p hPa: the
 // temperature dry air would need to have the same density.
 double virtualTemperature(double t, double u, double p);
-// Temperature minus dew point, °C. Missing (-9999) when the air holds no vapour
-// or its vapour pressure lies outside the table of -90…90 °C: too dry air has a
-// dew point the table cannot give, and 0 would report it saturated.
+// Below this relative humidity (%) the sensor's error of a few per cent is a
+// large part of the humidity itself and moves the dew point by degrees: the
+// depression is not reported.
+inline constexpr double kLowestHumidityForDewPoint = 10;
+// Temperature minus dew point, °C. Missing (-9999) when the humidity is below
+// kLowestHumidityForDewPoint or its vapour pressure lies outside the table of
+// -90…90 °C (0 would report the air saturated).
 double dewPointDepression(double t, double u);
 
 } // namespace zuf

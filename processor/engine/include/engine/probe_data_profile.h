@@ -16,9 +16,12 @@ public:
   ProbeDataProfile(std::vector<float> heights, std::vector<float> temperatures, std::vector<float> humidities,
                    std::vector<float> pressures, float p0);
 
-  // Removes points whose lapse rate to the last kept point is below -15 or above 30 °C/km.
+  // Removes the temperature spikes: points that leave both neighbours in
+  // opposite directions steeper than -15 and 30 °C/km (height, temperature,
+  // humidity and, when given, the sample times together). A steep layer that
+  // keeps its trend, a real inversion, stays.
   static void applyLapseRateFilter(std::vector<float> &heights, std::vector<float> &temperatures,
-                                   std::vector<float> &humidities);
+                                   std::vector<float> &humidities, std::vector<float> *times = nullptr);
   // p0 at the first point with valid height and temperature, then the hypsometric
   // integral from point to point; -9999 where height or temperature is missing.
   // A step between two points that both have a humidity integrates the virtual
@@ -32,6 +35,12 @@ public:
   const std::vector<float> &humidities() const { return humidities_; }
   const std::vector<float> &pressures() const { return pressures_; }
   float groundPressure() const { return p0_; }
+
+  // One coordinate per point that is linear in log-pressure, in metres of a
+  // 7 km scale height above the ground pressure: the axis along which receivers
+  // join the levels of a telegram. Points without a pressure take it from their
+  // neighbours by height; -9999 where the height is missing.
+  std::vector<float> logPressureHeights() const;
 
   // Lookups at a height above sea level (m); -9999 when no value can be given.
   double temperatureAt(double h) const;

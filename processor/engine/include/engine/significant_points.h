@@ -14,12 +14,20 @@ public:
   SignificantPoints(const std::vector<float> &heights, const std::vector<float> &values,
                     std::vector<float> layerTops, std::vector<float> tolerances,
                     std::vector<float> forcedHeights);
+  // The same, with the deviation from the straight line measured along another
+  // coordinate of the same points (one per height, ascending with them): a
+  // receiver joins temperature levels linearly in log-pressure, so their
+  // selection is judged there. Layers, forced heights and gaps stay in heights.
+  SignificantPoints(const std::vector<float> &heights, const std::vector<float> &values,
+                    std::vector<float> layerTops, std::vector<float> tolerances,
+                    std::vector<float> forcedHeights, std::vector<float> abscissa);
 
   // Appends to out the union of the selected heights of a and b, ascending, common heights once.
   static void mergeHeights(const SignificantPoints &a, const SignificantPoints &b, std::vector<float> &out);
 
   // True when every stretch between neighbouring selected points of the source
-  // keeps within its layer's tolerance.
+  // keeps within its layer's tolerance (along the selection's abscissa when it
+  // has one for these heights).
   bool checkTolerance(const std::vector<float> &heights, const std::vector<float> &values) const;
   // Whether a recorded data gap continues above the selected height h.
   bool gapAfter(double h) const;
@@ -37,6 +45,9 @@ public:
   void setSelection(std::vector<float> heights, std::vector<float> values, std::vector<float> indices = {});
 
 private:
+  void select(const std::vector<float> &heights, const std::vector<float> &values);
+  // The coordinate the deviations are measured along: the abscissa when given, else the heights.
+  const std::vector<float> &along(const std::vector<float> &heights) const;
   void selectCandidates(const std::vector<float> &h, const std::vector<float> &v);
   template <class Deviation> void thin(Deviation deviation);
   void refine(const std::vector<float> &h, const std::vector<float> &v);
@@ -53,6 +64,7 @@ private:
   std::vector<float> selectedHeights_;
   std::vector<float> selectedValues_;
   std::vector<float> gapHeights_;
+  std::vector<float> abscissa_; // empty: deviations along the heights
 };
 
 } // namespace zuf

@@ -1,6 +1,6 @@
 #pragma once
 // The correction of radiosonde temperatures for solar radiation, by height and
-// the sun's elevation at the launch place and time.
+// the sun's elevation at the launch place.
 #include <vector>
 
 namespace zuf {
@@ -15,6 +15,11 @@ public:
   // The same for a known sun elevation (degrees).
   TemperatureRadiationError(const std::vector<float> &heights, const std::vector<float> &temperatures,
                             double sunElevation);
+
+  // The same with the sun's elevation (degrees) of each point, as it stood
+  // when that point's sample was taken: a morning sun rises during the ascent.
+  TemperatureRadiationError(const std::vector<float> &heights, const std::vector<float> &temperatures,
+                            const std::vector<double> &sunElevations);
 
   // The corrected temperatures, one per point; missing temperatures stay missing.
   const std::vector<float> &corrected() const { return corrected_; }

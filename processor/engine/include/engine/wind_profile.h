@@ -23,6 +23,12 @@ public:
   // A profile from given series (degrees, the direction the wind comes from; m/s).
   WindProfile(std::vector<float> heights, std::vector<float> directions, std::vector<float> speeds);
 
+  // Removes the nodes whose speed is a spike: one that leaves both neighbours in
+  // opposite directions by more than 30 m/s per km. A real shear that keeps its
+  // trend stays (height, direction and speed together).
+  static void applyShearFilter(std::vector<float> &heights, std::vector<float> &directions,
+                               std::vector<float> &speeds);
+
   // Indices (ascending, within [first, last]) of the points of one segment at which the wind is measured.
   static std::vector<std::size_t> selectNodes(const TrackSeries &track, std::size_t first, std::size_t last);
 
@@ -36,12 +42,16 @@ public:
 
 private:
   void addSegment(const TrackSeries &track, std::size_t first, std::size_t last);
-  void applyShearFilter();
+  void windAcrossSplit(std::size_t shared);
+  // Direction and speed of node k from the velocity (m/s north, m/s east) of the sonde.
+  void setWind(std::size_t k, float u, float v);
 
   std::vector<float> heights_;
   std::vector<float> directions_;
   std::vector<float> speeds_;
-  std::vector<float> times_; // node times while building
+  std::vector<float> times_; // node times and positions while building
+  std::vector<float> nodeXs_;
+  std::vector<float> nodeYs_;
 };
 
 } // namespace zuf

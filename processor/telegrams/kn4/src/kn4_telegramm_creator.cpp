@@ -134,8 +134,9 @@ SignificantPoints &KN4TelegrammCreator::temperaturePoints() {
       tolerances = {1, 2};
     }
     const std::vector<float> forced = probePairAround100hPa();
-    temperaturePoints_ =
-        std::make_unique<SignificantPoints>(p.heights(), p.temperatures(), tops, tolerances, forced);
+    // Receivers join the levels linearly in log-pressure: that is where they must keep within tolerance.
+    temperaturePoints_ = std::make_unique<SignificantPoints>(p.heights(), p.temperatures(), tops, tolerances,
+                                                             forced, p.logPressureHeights());
   }
   return *temperaturePoints_;
 }
@@ -144,8 +145,9 @@ SignificantPoints &KN4TelegrammCreator::humidityPoints() {
   if (!humidityPoints_) {
     const ProbeDataProfile &p = probe();
     const std::vector<float> forced = probePairAround100hPa();
-    humidityPoints_ = std::make_unique<SignificantPoints>(
-        p.heights(), p.humidities(), std::vector<float>{kTopLayer}, std::vector<float>{15}, forced);
+    humidityPoints_ =
+        std::make_unique<SignificantPoints>(p.heights(), p.humidities(), std::vector<float>{kTopLayer},
+                                            std::vector<float>{15}, forced, p.logPressureHeights());
   }
   return *humidityPoints_;
 }
@@ -315,7 +317,7 @@ void KN4TelegrammCreator::writePartB(DataOutServer &sink) {
   const FlightInfo &info = analyser_->collector().info();
   sink.writeText(ttLine("TTBB  %02d%02d%c %05d", day_, hour_, '3', info.stationIndex));
   writeSignificantLevels(sink, false);
-  sink.writeText(" 31313 52703");
+  sink.writeText(" 31313 5" + std::to_string(kn4::kRadiosondeType) + "03");
   sink.writeText(printf2(" 8%.2d%.2d", info.startHour, info.startMinute));
   if (!info.nebulosityCode.empty()) {
     sink.writeText(" 41414 " + info.nebulosityCode);

@@ -75,14 +75,15 @@ TEST(Kn4Groups, ShearGroup) {
   EXPECT_EQ(codeShear(8, kMissing), "408//");
 }
 
-TEST(Kn4Groups, ObservationTimeIsLaunchPlusHalfAnHour) {
+TEST(Kn4Groups, ObservationTimeIsTheNominalHour) {
   const auto check = [](ObservationTime t, int day, int hour) {
     EXPECT_EQ(t.day, day);
     EXPECT_EQ(t.hour, hour);
   };
   check(observationTime(2026, 1, 31, 23, 45), 1, 0);
   check(observationTime(2026, 12, 31, 23, 30), 1, 0);
-  check(observationTime(2026, 5, 9, 23, 29), 9, 23);
+  check(observationTime(2026, 5, 9, 23, 29), 10, 0); // within 45 minutes of 00 UTC
+  check(observationTime(2026, 5, 9, 23, 14), 9, 23);
   check(observationTime(2028, 2, 28, 23, 40), 29, 0);
   check(observationTime(2026, 5, 5, 5, 47), 5, 6);
 }

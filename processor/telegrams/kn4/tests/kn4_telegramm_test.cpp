@@ -94,8 +94,10 @@ const std::string kPartA =
     "TTAA  05063 27612 99010 200// 27005 00200 194// 27006 92900 152// 27009 85500 116// "
     "27012 70000 026// 27015 50550 125// 27020 40700 245// 27026 30900 405// 27042 88999 "
     "77300 27042 408//=";
+// Part B's temperature levels are chosen in log-pressure, as receivers join them:
+// above 500 hPa the -8 °C/km of the sounding bends by 2.3 °C at 300 hPa there.
 const std::string kPartB =
-    "TTBB  05063 27612 00010 200// 11500 125// 22280 469// 21212 00010 27005 11400 27026 "
+    "TTBB  05063 27612 00010 200// 11500 125// 22300 405// 33280 469// 21212 00010 27005 11400 27026 "
     "22300 27042 33280 27026 31313 52703 80547 41414 70502=";
 
 } // namespace
@@ -126,6 +128,13 @@ TEST(KN4Telegramm, MidnightOfTheLastDayOfTheMonth) {
   EXPECT_EQ(lines[1].substr(0, 17), "TTAA  01003 27612");
   EXPECT_EQ(lines[2].substr(0, 17), "TTBB  01003 27612");
   EXPECT_EQ(lines[2].substr(lines[2].size() - 19), " 31313 52703 82345=");
+  // Released 45 minutes before 00 UTC: that hour's sounding; 8GGgg keeps the launch time.
+  s.minute = 15;
+  const auto early = generate(s, 1, {"<ДАТА>"});
+  ASSERT_EQ(early.size(), 4u);
+  EXPECT_EQ(early[0], "010000");
+  EXPECT_EQ(early[1].substr(0, 17), "TTAA  01003 27612");
+  EXPECT_EQ(early[2].substr(early[2].size() - 19), " 31313 52703 82315=");
 }
 
 TEST(KN4Telegramm, TemperatureGapGivesAGapGroup) {
@@ -136,15 +145,16 @@ TEST(KN4Telegramm, TemperatureGapGivesAGapGroup) {
   const auto lines = generate(s, 1);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1],
-            "TTBB  05063 27612 00010 200// 11850 116// 22/// ///// 33610 035// 44500 125// 55280 "
-            "469// 21212 00010 27005 11400 27026 22300 27042 33280 27026 31313 52703 80547 41414 70502=");
+            "TTBB  05063 27612 00010 200// 11850 116// 22/// ///// 33610 035// 44500 125// 55300 "
+            "405// 66280 469// 21212 00010 27005 11400 27026 22300 27042 33280 27026 31313 52703 80547 41414 "
+            "70502=");
 }
 
 TEST(KN4Telegramm, PartsCAndDOfAHighSounding) {
   const auto lines = generate(highSounding(), 2);
   const std::vector<std::string> expected{
       "TTCC  05065 27612 70850 537// 09010 50050 617// 09010 88999 77999=",
-      "TTDD  0506/ 27612 11900 457// 22450 637// 21212 11900 09010 22450 09010=", ""};
+      "TTDD  0506/ 27612 11900 457// 22700 537// 33450 637// 21212 11900 09010 22450 09010=", ""};
   EXPECT_EQ(lines, expected);
 }
 
@@ -186,7 +196,7 @@ TEST(KN4Telegramm, EditedSelectionsCarryIntoTheNextGeneration) {
   EXPECT_EQ(creator->getTelegrammName(), "KN-4");
   EXPECT_EQ(creator->getArchiveKey(), "KN4");
   auto &t = creator->temperaturePoints();
-  EXPECT_EQ(t.selectedHeights(), (std::vector<float>{100, 5500, 9800}));
+  EXPECT_EQ(t.selectedHeights(), (std::vector<float>{100, 5500, 9000, 9800}));
   t.setSelection({100, 9800}, {20.0f, -46.8f});
   MemoryDataOutServer sink;
   creator->createTelegramm(sink);

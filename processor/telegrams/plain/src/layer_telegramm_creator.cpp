@@ -69,7 +69,16 @@ void LayerTelegrammCreator::writeLines(DataOutServer &sink, const FlightInfo &in
 void LayerTelegrammCreator::createTelegramm(DataOutServer &sink) {
   const WindProfile &wind = analyser_->calculateWindProfile();
   if (!layers_) {
-    layers_ = std::make_unique<AveragedWindInLayers>(wind.heights(), wind.directions(), wind.speeds());
+    // The layers are counted from the station, as the ground-layer telegram's
+    // heights are: the first layer is the lowest 1.5 km of the flight at any station.
+    std::vector<float> aboveStation = wind.heights();
+    const double station = analyser_->collector().info().stationHeight;
+    for (float &h : aboveStation) {
+      if (isValid(h)) {
+        h = static_cast<float>(h - station);
+      }
+    }
+    layers_ = std::make_unique<AveragedWindInLayers>(aboveStation, wind.directions(), wind.speeds());
   }
   writeLines(sink, analyser_->collector().info(), layers_->directions(), layers_->speeds());
 }

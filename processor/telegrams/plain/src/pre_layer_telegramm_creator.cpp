@@ -16,6 +16,13 @@ std::string digitsOr(double v, const char *zeros, const char *placeholder) {
   return isValid(v) ? formatDigits(v, zeros) : placeholder;
 }
 
+// "000" is a calm: a wind that blows from the north is "360".
+std::string directionOr(double direction, double speed) {
+  const std::string d = digitsOr(direction, "000", "///");
+  const bool blows = isValid(speed) && formatText("%2.0f", {speed}) != " 0";
+  return d == "000" && blows ? "360" : d;
+}
+
 } // namespace
 
 PreLayerTelegrammCreator::PreLayerTelegrammCreator(std::unique_ptr<ProfilesAnalyser> analyser)
@@ -42,7 +49,7 @@ void PreLayerTelegrammCreator::write(DataOutServer &sink, const FlightInfo &info
     row += " " + fieldOr(probe.pressureAt(at), "%5.1f", "///./");
     // Speed before direction, as the receivers read it.
     row += " " + fieldOr(wind.speedAt(at), "%2.0f", "//");
-    row += " " + digitsOr(wind.directionAt(at), "000", "///");
+    row += " " + directionOr(wind.directionAt(at), wind.speedAt(at));
     row += " " + fieldOr(probe.temperatureAt(at), "%5.1f", "///./");
     row += " " + digitsOr(probe.humidityAt(at), "00", "//");
     row += " " + fieldOr(probe.dewPointDepressionAt(at), "%4.1f", "//./");

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 using namespace zuf;
 
@@ -71,9 +72,36 @@ TEST(LayerTelegramm, FromASimulatedFlight) {
   EXPECT_EQ(creator.getArchiveKey(), "LAYER");
 }
 
+TEST(LayerTelegramm, LayersAreCountedFromTheStation) {
+  // A mountain station at 1500 m; 10 m/s from the west for the first 1500 m of the
+  // flight, 20 m/s above.
+  synthetic::Flight f;
+  f.stationHeight = 1500;
+  f.groundPressure = 850;
+  f.duration = 1200; // to 6000 m above the station
+  f.track = [](double t) {
+    return synthetic::Position{1500 + 5 * t, 0, t <= 300 ? 10 * t : 3000 + 20 * (t - 300)};
+  };
+  f.groundWindDirection = 270;
+  f.groundWindSpeed = 10;
+  LayerTelegrammCreator creator(std::make_unique<ProfilesAnalyser>(synthetic::collect(f)));
+  MemoryDataOutServer sink;
+  creator.createTelegramm(sink);
+  ASSERT_EQ(sink.lines().size(), 3u);
+  const std::string &line = sink.lines()[0];
+  // The first layer is the lowest 1500 m of the flight, not the ground wind alone.
+  EXPECT_EQ(line.substr(0, line.find(" 2")), "СЛОЙ  15231     0 12710") << line;
+  ASSERT_EQ(line.size(), std::string("СЛОЙ  15231     0 12710 22715 32717").size()) << line;
+  const int second = std::stoi(line.substr(line.size() - 8, 2));
+  const int third = std::stoi(line.substr(line.size() - 2, 2));
+  EXPECT_NEAR(second, 15, 1) << line; // half of the 3 km at 10 m/s, half at 20
+  EXPECT_NEAR(third, 17, 1) << line;  // a quarter at 10, three quarters at 20
+}
+
 // Probe nodes every 100 m above a station at 150 m, up to 950 m above it; wind
 // nodes at 150, 550 and 950 m (350° 2 m/s, 10° 6 m/s, 30° 10 m/s) interpolated
-// across north; a missing temperature at 450 m and humidity at 650 m.
+// across north (at 350 m a wind from the north, "360": "000" is a calm); a missing
+// temperature at 450 m and humidity at 650 m.
 TEST(PreLayerTelegramm, GoldenRowsAndPlaceholders) {
   const ProbeDataProfile probe(
       {150, 250, 350, 450, 550, 650, 750, 850, 950, 1050, 1100},
@@ -84,7 +112,7 @@ TEST(PreLayerTelegramm, GoldenRowsAndPlaceholders) {
   MemoryDataOutServer sink;
   PreLayerTelegrammCreator::write(sink, station(), wind, probe);
   const std::vector<std::string> expected{
-      "ПРИЗЕМНЫЙ СЛОЙ  27612 05061",    " 10 988.3  3 355  14.4 72  5.1", " 20 976.7  4 000  13.7 75  4.5",
+      "ПРИЗЕМНЫЙ СЛОЙ  27612 05061",    " 10 988.3  3 355  14.4 72  5.1", " 20 976.7  4 360  13.7 75  4.5",
       " 30 965.2  5 005 ///./ 75 //./", " 40 953.8  6 010  12.2 76  4.3", " 50 942.5  7 015  11.6 // //./",
       " 60 931.3  8 020  10.9 80  3.5", " 70 920.2  9 025  10.3 82  3.1", " 80 909.2 10 030   9.6 85  2.6",
       " 90 898.3 // ///   9.0 88  2.1",

@@ -1,7 +1,8 @@
 // The telegrams of simulated soundings against the simulator's truth: the
 // standard levels of KN-4, the dew-point groups of dry air, the layer means of
-// the wind, the radiation correction of day flights, and a real sounding flown
-// again through the simulator.
+// the wind, the radiation correction of day, morning and evening flights, a real
+// sounding flown again through the simulator, strong inversions, part B read
+// alone and injected spikes.
 #include "engine/averaged_wind.h"
 #include "engine/flight_data_collector.h"
 #include "engine/flight_reader.h"
@@ -11,12 +12,14 @@
 #include "sounding_truth.h"
 #include "telegrams/kn4_telegramm_creator.h"
 #include "telegrams/layer_telegramm_creator.h"
+#include "telegrams/pre_layer_telegramm_creator.h"
 
 #include "telegrams/memory_data_out_server.h"
 #include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -121,9 +124,8 @@ struct Tolerance {
   double temperature; // °C
   double speed;       // m/s
   double direction;   // degrees, where the wind is over 5 m/s
-  // m above the ground whose temperatures are not compared: the polar surface
-  // inversion is steeper than the lapse-rate filter lets through, so all of it
-  // but the ground point is removed and the profile runs straight across it.
+  // m above the ground whose temperatures are not compared (the ground point
+  // is the operator's reading, the profile runs from it to the first sample).
   double surfaceLayer = 100;
 };
 
@@ -348,13 +350,11 @@ TEST_P(AgainstTruth, LayerMeansAreTheVectorMeansOfTheTruth) {
 
 INSTANTIATE_TEST_SUITE_P(
     NightFlights, AgainstTruth,
-    ::testing::Values(
-        Kind{"isa_dry", {"--atmosphere", "isa-dry"}, {5, 0.2, 1.5, 5}},
-        Kind{"midlatitude", {"--atmosphere", "midlatitude"}, {3, 0.3, 2, 5}},
-        // The inversion the lapse-rate filter cuts (see surfaceLayer) puts every height about 5 m low.
-        Kind{"polar_winter", {"--atmosphere", "polar-winter", "--lat", "70"}, {8, 0.3, 2, 5, 450}},
-        Kind{"jet", {"--atmosphere", "jet"}, {3, 0.3, 2, 5}},
-        Kind{"tropical", {"--atmosphere", "tropical", "--lat", "5"}, {3, 0.3, 2, 5}}),
+    ::testing::Values(Kind{"isa_dry", {"--atmosphere", "isa-dry"}, {5, 0.2, 1.5, 5}},
+                      Kind{"midlatitude", {"--atmosphere", "midlatitude"}, {3, 0.3, 2, 5}},
+                      Kind{"polar_winter", {"--atmosphere", "polar-winter", "--lat", "70"}, {3, 0.3, 2, 5}},
+                      Kind{"jet", {"--atmosphere", "jet"}, {3, 0.3, 2, 5}},
+                      Kind{"tropical", {"--atmosphere", "tropical", "--lat", "5"}, {3, 0.3, 2, 5}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 namespace {
@@ -454,10 +454,9 @@ TEST(ObservedSounding, KN4ReproducesTheSoundingsStandardLevels) {
     ASSERT_TRUE(w);
     const double speed = knots * 1852 / 3600;
     EXPECT_NEAR(w->speed, speed, 3);
-    // The wind of the 100 hPa point is the lower segment's last node, a difference
-    // back over the last few hundred metres; there the sounding's wind veers 33°
-    // within its last 640 m, and the node reports the layer below.
-    EXPECT_LE(truth::angleBetween(w->direction, direction), l.pressure == 100 ? 30 : 10);
+    // At 100 hPa the sounding's wind veers 33° within 640 m; the wind there is
+    // taken across the split, not from the layer below it.
+    EXPECT_LE(truth::angleBetween(w->direction, direction), 10);
     worstHeight = std::max(worstHeight, dh);
     worstTemperature = std::max(worstTemperature, std::fabs(*t - temperature));
     worstDirection = std::max(worstDirection, truth::angleBetween(w->direction, direction));
@@ -471,3 +470,172 @@ TEST(ObservedSounding, KN4ReproducesTheSoundingsStandardLevels) {
   RecordProperty("worst_direction_deg", static_cast<int>(std::round(worstDirection)));
   RecordProperty("worst_speed_dm_s", static_cast<int>(std::round(worstSpeed * 10)));
 }
+
+namespace {
+
+// The temperature levels of part B (pressure, °C), in the order coded.
+std::vector<std::pair<double, double>> significantTemperaturesOf(const std::vector<std::string> &groups) {
+  std::vector<std::pair<double, double>> levels;
+  for (std::size_t i = 2; i + 1 < groups.size() && groups[i] != "21212" && groups[i] != "31313"; i += 2) {
+    if (groups[i].find('/') != std::string::npos) {
+      continue; // a gap group
+    }
+    const int ppp = std::stoi(groups[i].substr(2));
+    if (const auto t = temperatureOf(groups[i + 1])) {
+      levels.emplace_back(ppp < 100 ? ppp + 1000 : ppp, *t);
+    }
+  }
+  return levels;
+}
+
+// Part B read alone as a receiver reads it, its levels joined linearly in log
+// pressure: the largest difference from the truth's air over the rows from
+// the ground up to the pressure `top`, and the pressure where it is.
+std::pair<double, double> worstOfPartB(const SimulatedSounding &flight, double top) {
+  const auto levels = significantTemperaturesOf(flight.parts.at("TTBB"));
+  // The truth's pressures as the processor integrates them, from the typed ground pressure.
+  const double scale = flight.collector.info().groundPressure / flight.truth().rows().front().pressure;
+  double worst = 0, at = 0;
+  for (const truth::Row &r : flight.truth().rows()) {
+    const double p = r.pressure * scale;
+    if (p < top) {
+      break;
+    }
+    for (std::size_t k = 1; k < levels.size(); ++k) {
+      const auto [p0, t0] = levels[k - 1];
+      const auto [p1, t1] = levels[k];
+      if (p0 >= p && p >= p1 && p0 > p1) {
+        const double t = t0 + (t1 - t0) * std::log(p0 / p) / std::log(p0 / p1);
+        if (std::fabs(t - r.temperature) > std::fabs(worst)) {
+          worst = t - r.temperature;
+          at = p;
+        }
+        break;
+      }
+    }
+  }
+  return {worst, at};
+}
+
+class PartBAlone : public ::testing::TestWithParam<Kind> {};
+
+} // namespace
+
+TEST_P(PartBAlone, JoinedInLogPressureStaysWithinADegree) {
+  SimulatedSounding flight(night(GetParam().options));
+  ASSERT_TRUE(flight.ok);
+  // The 1 °C of the selection below the tropopause, and TTT's tenths rounded down to even.
+  const auto [worst, at] = worstOfPartB(flight, 100);
+  EXPECT_LE(std::fabs(worst), 1.2) << worst << " °C at " << at << " hPa";
+  RecordProperty("worst_cK", static_cast<int>(std::round(worst * 100)));
+}
+
+INSTANTIATE_TEST_SUITE_P(NightFlights, PartBAlone,
+                         ::testing::Values(Kind{"isa", {"--atmosphere", "isa"}, {}},
+                                           Kind{"isa_1500m", {"--atmosphere", "isa", "--alt", "1500"}, {}},
+                                           Kind{"tropical", {"--atmosphere", "tropical", "--lat", "5"}, {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(StrongInversions, PolarSurfaceInversionIsKept) {
+  // 12 K in the lowest 200 m above a station at 50 m, every 2 s.
+  SimulatedSounding flight({"--atmosphere", "polar-winter", "--launch", "2026-01-15 00:00", "--lat", "69",
+                            "--lon", "-33", "--step", "2", "--alt", "50"});
+  ASSERT_TRUE(flight.ok);
+  const truth::Table &t = flight.truth();
+  const auto coded = standardLevelsOf(flight.parts["TTAA"], false);
+  ASSERT_FALSE(coded.empty());
+  ASSERT_EQ(coded.front().pressure, 1000);
+  const double h1000 = t.heightAt(1000);
+  const auto t1000 = temperatureOf(coded.front().temperature);
+  ASSERT_TRUE(t1000);
+  EXPECT_NEAR(*t1000, t.at(h1000).temperature, 0.5) << coded.front().temperature;
+  EXPECT_LE(heightError(coded.front(), h1000), 3);
+  // Part B alone gives the whole inversion back, its top of -20 °C among it.
+  const auto [worst, at] = worstOfPartB(flight, 850);
+  EXPECT_LE(std::fabs(worst), 0.5) << worst << " °C at " << at << " hPa";
+  const auto levels = significantTemperaturesOf(flight.parts["TTBB"]);
+  EXPECT_TRUE(std::any_of(levels.begin(), levels.end(),
+                          [](const auto &l) { return std::fabs(l.second + 20) <= 0.5; }));
+  // The ground-layer telegram at 200 m above the station: the top of the inversion.
+  PreLayerTelegrammCreator ground(std::make_unique<ProfilesAnalyser>(flight.collector));
+  MemoryDataOutServer sink;
+  ground.createTelegramm(sink);
+  ASSERT_GT(sink.lines().size(), 2u);
+  const std::string row = sink.lines()[2];
+  ASSERT_EQ(row.substr(0, 3), " 20") << row;
+  EXPECT_NEAR(std::stod(row.substr(17, 6)), t.at(250).temperature, 0.5) << row;
+}
+
+TEST(StrongInversions, TheStepOfAnObservedSoundingIsKept) {
+  // Norman in May: 18.8 °C at 995 m, 22.2 °C at 1093 m (56 °C/km across 886 hPa), by night.
+  SimulatedSounding flight(
+      {"--atmosphere", kNorman, "--launch", "2011-05-22 05:00", "--lat", "35", "--lon", "97", "--step", "2"});
+  ASSERT_TRUE(flight.ok);
+  const auto [worst, at] = worstOfPartB(flight, 850);
+  EXPECT_LE(std::fabs(worst), 0.5) << worst << " °C at " << at << " hPa";
+  const ProbeDataProfile &probe = flight.analyser().calculateProbeDataProfile();
+  EXPECT_NEAR(probe.temperatureAt(1093), 22.2, 0.3);
+}
+
+TEST(Spikes, InjectedSpikesAreRemovedAndTheInversionKept) {
+  // Single-row glitches of ±5 °C and ±500 m in a flight with a 12 K surface inversion.
+  const std::vector<std::string> options{"--atmosphere", "polar-winter", "--launch", "2026-01-15 00:00",
+                                         "--alt",        "50",           "--step",   "2"};
+  std::vector<std::string> spiked = options;
+  spiked.insert(spiked.end(), {"--spikes", "12"});
+  SimulatedSounding clean(options), flight(spiked);
+  ASSERT_TRUE(clean.ok && flight.ok);
+  // The temperature profile is the truth's air everywhere, the inversion too: no
+  // spike is left, and no real layer was taken for one.
+  const ProbeDataProfile &probe = flight.analyser().calculateProbeDataProfile();
+  const truth::Table &t = flight.truth();
+  double worst = 0, at = 0;
+  for (const truth::Row &r : t.rows()) {
+    const double v = probe.temperatureAt(r.height);
+    if (isValid(v) && std::fabs(v - r.temperature) > worst) {
+      worst = std::fabs(v - r.temperature);
+      at = r.height;
+    }
+  }
+  EXPECT_LT(worst, 0.3) << at << " m";
+  EXPECT_LT(probe.heights().size(), clean.analyser().calculateProbeDataProfile().heights().size());
+  // Nor does the radar track: the telegram's standard levels are those of the clean flight.
+  const auto spikedLevels = standardLevelsOf(flight.parts["TTAA"], false);
+  const auto cleanLevels = standardLevelsOf(clean.parts["TTAA"], false);
+  ASSERT_EQ(spikedLevels.size(), cleanLevels.size());
+  for (std::size_t k = 0; k < cleanLevels.size(); ++k) {
+    SCOPED_TRACE(cleanLevels[k].pressure);
+    EXPECT_EQ(spikedLevels[k].height, cleanLevels[k].height);
+    EXPECT_EQ(spikedLevels[k].temperature, cleanLevels[k].temperature);
+    const auto a = windOf(spikedLevels[k].wind), b = windOf(cleanLevels[k].wind);
+    ASSERT_TRUE(a && b);
+    EXPECT_NEAR(a->speed, b->speed, 1);
+  }
+}
+
+namespace {
+
+class RisingOrSettingSun : public ::testing::TestWithParam<Kind> {};
+
+} // namespace
+
+TEST_P(RisingOrSettingSun, TenHectopascalsWithinAFewTenths) {
+  // 55° N, 37° E in July: the sun climbs from 8° to 23° in the morning ascent and
+  // sinks below the horizon in the evening one.
+  SimulatedSounding flight(GetParam().options);
+  ASSERT_TRUE(flight.ok);
+  const truth::Table &t = flight.truth();
+  EXPECT_GT(std::fabs(t.rows().back().sunElevation - t.rows().front().sunElevation), 8);
+  const auto coded = standardLevelsOf(flight.parts["TTCC"], true);
+  ASSERT_FALSE(coded.empty());
+  ASSERT_EQ(coded.back().pressure, 10);
+  const auto t10 = temperatureOf(coded.back().temperature);
+  ASSERT_TRUE(t10);
+  EXPECT_NEAR(*t10, t.at(t.heightAt(10)).temperature, 0.3) << coded.back().temperature;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SunOfEachSample, RisingOrSettingSun,
+    ::testing::Values(Kind{"morning", {"--atmosphere", "isa", "--launch", "2026-07-15 02:30"}, {}},
+                      Kind{"evening", {"--atmosphere", "isa", "--launch", "2026-07-15 16:30"}, {}}),
+    [](const auto &info) { return std::string(info.param.name); });

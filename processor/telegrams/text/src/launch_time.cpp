@@ -37,7 +37,15 @@ CivilTime launchTimePlus(const FlightInfo &info, double seconds) {
 }
 
 CivilTime observationTime(const FlightInfo &info) {
-  return launchTimePlus(info, 30 * 60);
+  // A sonde released in the 45 minutes before a main synoptic hour (00, 06, 12,
+  // 18) is that hour's sounding; any other launch counts for its nearest hour.
+  CivilTime t = launchTimePlus(info, 45 * 60);
+  if (!(t.hour % 6 == 0 && t.minute < 45)) {
+    t = launchTimePlus(info, 30 * 60);
+  }
+  t.minute = 0;
+  t.second = 0;
+  return t;
 }
 
 std::string dayMonthYearTime(const CivilTime &t) {

@@ -31,17 +31,29 @@ TEST(LaunchTime, MovesAcrossDayMonthAndYearEnds) {
   }
 }
 
-TEST(LaunchTime, ObservationIsHalfAnHourAfterLaunch) {
-  FlightInfo info;
-  info.startYear = 2005;
-  info.startMonth = 12;
-  info.startDay = 31;
-  info.startHour = 23;
-  info.startMinute = 29;
-  EXPECT_EQ(observationTime(info).hour, 23);
-  info.startMinute = 30;
-  const CivilTime t = observationTime(info);
-  EXPECT_EQ(t.day, 1);
-  EXPECT_EQ(t.hour, 0);
-  EXPECT_EQ(t.year, 2006);
+TEST(LaunchTime, ObservationIsTheNominalHour) {
+  struct Case {
+    int day, hour, minute;
+    int observedDay, observedHour;
+  } cases[] = {
+      {31, 23, 15, 1, 0},   // 45 minutes before 00 UTC: that hour's sounding, on the next day
+      {31, 23, 14, 31, 23}, // earlier: the nearest hour
+      {31, 23, 29, 1, 0},   {31, 23, 45, 1, 0},   {31, 0, 20, 31, 0}, // a late launch stays with its hour
+      {31, 5, 15, 31, 6},   {31, 11, 0, 31, 11},                      // 60 minutes early is not 12's sounding
+      {31, 12, 40, 31, 13}, // an hour between the synoptic ones: the nearest
+      {31, 14, 20, 31, 14}, {31, 14, 30, 31, 15},
+  };
+  for (const auto &c : cases) {
+    FlightInfo info;
+    info.startYear = 2005;
+    info.startMonth = 12;
+    info.startDay = c.day;
+    info.startHour = c.hour;
+    info.startMinute = c.minute;
+    const CivilTime t = observationTime(info);
+    EXPECT_EQ(t.day, c.observedDay) << c.hour << ":" << c.minute;
+    EXPECT_EQ(t.hour, c.observedHour) << c.hour << ":" << c.minute;
+    EXPECT_EQ(t.minute, 0);
+    EXPECT_EQ(t.year, c.observedDay == 1 ? 2006 : 2005);
+  }
 }

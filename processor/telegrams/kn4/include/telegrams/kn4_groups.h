@@ -5,6 +5,10 @@
 
 namespace zuf::kn4 {
 
+// The radiosonde system of the station in the WMO table of radiosonde types,
+// as part B's group 31313 reports it (sr 5, rara 27, sasa 03).
+inline constexpr int kRadiosondeType = 27;
+
 // Rounds to tenths, then to a whole number; a tenths digit of 5 goes to the even neighbour toward zero.
 long long roundR(double x);
 // Standard level: pressure (hPa) and height (m).
@@ -18,7 +22,7 @@ std::string codeDddff(double direction, double speed);
 // 4vbva: vertical wind shear below and above a maximum-wind level (m/s).
 std::string codeShear(double below, double above);
 
-// The date of the observation: the launch plus 30 minutes.
+// The nominal date and hour of the observation (zuf::observationTime).
 struct ObservationTime {
   int day = 0;
   int hour = 0;

@@ -21,7 +21,9 @@ struct CivilTime {
 // keeps its date and only the time of day moves.
 CivilTime launchTimePlus(const FlightInfo &info, double seconds);
 
-// The telegrams' observation date: the launch plus 30 minutes.
+// The telegrams' nominal observation date and hour: the main synoptic hour
+// (00, 06, 12, 18) when the launch was at most 45 minutes before it, else the
+// launch rounded to the nearest hour. Minutes and seconds are 0.
 CivilTime observationTime(const FlightInfo &info);
 
 // Day, month, year, hour and minute as "%d.%d.%d %d:%.2d" (5.3.2004 6:07).
