@@ -73,6 +73,7 @@ int COrlendApp::initInstance() {
   }
   const StationClock &clock = clock_ ? *clock_ : systemClock();
   state_->setTickSource([&clock] { return clock.tickCount(); });
+  state_->setCalendarSource([&clock] { return clock.now(); });
   services_ = std::make_unique<StationServices>(StationServices{
       *config_, *log_, *sondes_, *link_, *state_, *loop_, *protocol_, prompt_, clock, wizardScript_.get()});
   if (training_) {

@@ -305,17 +305,13 @@ void CParameterWnd::secondTick() {
 
 void CParameterWnd::minuteTick() {
   telemetry::MeasurementState &state = context_.state;
-  const double range = state.Range.get();
-  const double elevation = state.Elevation.get();
-  const double azimuth = state.Azimuth.get();
-  const double h = telemetry::sondeHeightFlatKm(range, elevation);
-  setField(fields_[kAscent], ascentRateText(ascentRate(h, previousHeight_)));
-  previousHeight_ = h;
-  const double distance = range * std::cos(elevation * M_PI / 180.0);
+  const telemetry::SondeFix fix = state.Fix.get();
+  setField(fields_[kAscent], ascentRateText(ascentRate(fix.Height, previousHeight_)));
+  previousHeight_ = fix.Height;
   state.Minutes.update([&](telemetry::MinuteRings &m) {
-    m.Distance.push(float(distance));
-    m.Height.push(float(h));
-    m.Azimuth.push(float(azimuth));
+    m.Distance.push(float(fix.groundDistanceKm()));
+    m.Height.push(float(fix.Height));
+    m.Azimuth.push(float(fix.Azimuth));
   });
 }
 

@@ -63,15 +63,14 @@ void TelegramHandOff::enablePanel(bool enabled) {
 
 std::string TelegramHandOff::basePath() const {
   const std::string base = state_.FlightBase.get();
-  return state_.FlightRunning ? flightDirectory(config_.TempFileDir) + base
-                              : flightDirectory(config_.ArchiveFileDir) + base;
+  return FlightFileNames::basePath(state_.FlightRunning ? config_.TempFileDir : config_.ArchiveFileDir, base);
 }
 
 void TelegramHandOff::copySnapshot() const {
   const std::string base = state_.FlightBase.get();
-  const std::string from = flightDirectory(config_.ArchiveFileDir) + base;
-  const std::string to = flightDirectory(config_.TempFileDir) + base;
-  for (const char *ext : {".crd", ".info", ".tu"}) {
+  const std::string from = FlightFileNames::basePath(config_.ArchiveFileDir, base);
+  const std::string to = FlightFileNames::basePath(config_.TempFileDir, base);
+  for (const std::string &ext : FlightFileNames::handOffExtensions()) {
     platform::copyFileDurably(from + ext, to + ext);
   }
 }
@@ -127,7 +126,7 @@ void TelegramHandOff::checkPrompts() {
   if (!state_.FlightRunning) {
     return;
   }
-  const double height = telemetry::sondeHeightKm(state_.Range.get(), state_.Elevation.get());
+  const double height = state_.Fix.get().Height;
   // Each flag is cleared before its question shows, so ticks that come while
   // it is open do not ask again.
   if (state_.GroundLayerPending && height > kGroundLayerKm) {

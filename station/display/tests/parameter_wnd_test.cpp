@@ -70,13 +70,11 @@ TEST_F(ParameterWndTest, SwitchOnRunsTheClocksAndSwitchOffFreezesThemAtZero) {
   EXPECT_EQ(field("flight"), "00:00:00");
   EXPECT_EQ(objects.state.Tick, 3);
 
-  // Ascent rate from the flat height, and the minute rings.
-  objects.state.Range.set(10.0);
-  objects.state.Elevation.set(30.0);
-  objects.state.Azimuth.set(45.0);
+  // Ascent rate from the fix's height, and the minute rings.
+  objects.state.Fix.set(telemetry::SondeFix::at(10.0, 45.0, 30.0));
   wnd().minuteTick();
-  EXPECT_EQ(field("ascent"), "83.3") << "the first value is the height itself over 60 s";
-  objects.state.Range.set(10.6);
+  EXPECT_EQ(field("ascent"), "83.4") << "the first value is the height itself over 60 s";
+  objects.state.Fix.set(telemetry::SondeFix::at(10.6, 45.0, 30.0));
   wnd().minuteTick();
   EXPECT_EQ(field("ascent"), "5.0");
   for (int i = 0; i < 10; ++i) {
@@ -84,7 +82,7 @@ TEST_F(ParameterWndTest, SwitchOnRunsTheClocksAndSwitchOffFreezesThemAtZero) {
   }
   const telemetry::MinuteRings rings = objects.state.Minutes.get();
   EXPECT_EQ(rings.Height.count, 10);
-  EXPECT_FLOAT_EQ(rings.Height.values[9], 5.3f);
+  EXPECT_NEAR(rings.Height.values[9], telemetry::sondeHeightKm(10.6, 30.0), 1e-6);
   EXPECT_FLOAT_EQ(rings.Azimuth.values[0], 45.0f);
 
   wnd().enableValues(false);
@@ -96,7 +94,7 @@ TEST_F(ParameterWndTest, SwitchOnRunsTheClocksAndSwitchOffFreezesThemAtZero) {
   // The ascent history starts afresh at the next switch-on.
   wnd().enableValues(true);
   wnd().minuteTick();
-  EXPECT_EQ(field("ascent"), "88.3");
+  EXPECT_EQ(field("ascent"), "88.4");
   wnd().enableValues(false);
 }
 
@@ -117,8 +115,7 @@ TEST_F(ParameterWndTest, MoscowClockIsLocalTimeMovedBack) {
 }
 
 TEST_F(ParameterWndTest, RefreshMarksDoubtfulRangeAndHeight) {
-  objects.state.Range.set(3.456);
-  objects.state.Elevation.set(0.0);
+  objects.state.Fix.set(telemetry::SondeFix::at(3.456, 0.0, 0.0));
   objects.state.RangeStatus = 1;
   wnd().refresh();
   EXPECT_EQ(field("range"), "3.46 ?");

@@ -158,7 +158,7 @@ int main(int argc, char **argv) {
     next = clock.tickCount();
     while (sleepUntil(next += config.ProtocolDelay)) {
       recorder.tick();
-      if (telemetry::sondeHeightKm(state.Range.get(), state.Elevation.get()) > untilKm) {
+      if (state.Fix.get().Height > untilKm) {
         break;
       }
     }

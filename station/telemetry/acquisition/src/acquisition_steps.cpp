@@ -40,7 +40,13 @@ void AcquisitionSteps::range(const RangeRecordBytes &record) {
     }
     return f.estimate(tick);
   });
-  state_.Range.set(range);
+  const uint32_t now = state_.tickNow();
+  state_.Fix.update([&](SondeFix &fix) {
+    fix.Range = range;
+    fix.RangeValid = (status & 3) == 0;
+    fix.Height = sondeHeightKm(fix.Range, fix.Elevation);
+    fix.Tick = now;
+  });
 
   // Far enough out for the far zone: the tracking system to work, the station
   // driving, the transceiver to the far zone. Each goes regardless of the others.
@@ -159,16 +165,23 @@ bool AcquisitionSteps::angles(const AngleCodes &codes) {
   });
   const double e = codes.elevation * kDegreesPerCode + settings_.ElevationShift +
                    (nearZone ? settings_.ElevationShift2 : 0.0f);
-  double elevation = state_.Elevation.get();
-  if (elevationInWindow(e)) {
+  double elevation = state_.Fix.get().Elevation;
+  const bool elevationValid = elevationInWindow(e);
+  if (elevationValid) {
     elevation = state_.ElevationFilter.update([&](TrendFilter &f) {
       f.push(tick, e);
       return f.estimate(tick);
     });
   }
   normaliseAngles(azimuth, elevation);
-  state_.Azimuth.set(azimuth);
-  state_.Elevation.set(elevation);
+  const uint32_t now = state_.tickNow();
+  state_.Fix.update([&](SondeFix &fix) {
+    fix.Azimuth = azimuth;
+    fix.Elevation = elevation;
+    fix.ElevationValid = elevationValid;
+    fix.Height = sondeHeightKm(fix.Range, fix.Elevation);
+    fix.Tick = now;
+  });
 
   if (!state_.AutoDrive) {
     return true;

@@ -134,10 +134,10 @@ TEST(AcquisitionTracking, FollowsTheSondeThroughTenMinutesOfAscent) {
          (cyclesAfterEnd() < kFilterCycles + 2 && monotonicSeconds() < nominalEnd + 120)) {
     std::this_thread::sleep_for(50ms);
     const TelemetryChannel ch = state.Channels[0].get();
-    const double range = state.Range.get();
+    const SondeFix fix = state.Fix.get();
     samples.push_back({monotonicSeconds(), state.AzimuthCode * kDegreesPerCode,
-                       state.ElevationCode * kDegreesPerCode, range * 1000,
-                       sondeHeightKm(range, state.Elevation.get()) * 1000, ch.Temperature, ch.Humidity});
+                       state.ElevationCode * kDegreesPerCode, fix.Range * 1000, fix.Height * 1000,
+                       ch.Temperature, ch.Humidity});
   }
   ASSERT_TRUE(loop.stop());
   EXPECT_EQ(state.NearZone, 0) << "switched to the far zone beyond 1 km";
