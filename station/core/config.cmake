@@ -6,6 +6,7 @@ add_library(aero_station_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/src/station_config.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/archive_dirs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/flight_file_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/station_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/frame_geometry.cpp
 )
 target_include_directories(aero_station_core PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)

@@ -72,6 +72,7 @@ struct PanelOptions {
   std::vector<std::string> extraValues; // more lines of the station key
   std::string sondesIni;                // the catalogue's text; empty: three kinds without servers
   bool createPanel = true;
+  uint16_t radarServerPort = 0; // the radar server's port; 0 for the usual
 };
 
 struct PanelRig {
@@ -132,6 +133,7 @@ struct PanelRig {
     protocol = std::make_unique<station::OperatorProtocol>(log);
     services = std::make_unique<station::StationServices>(station::StationServices{
         *config, log, *sondes, link, state, *loop, *protocol, prompt, clock, &script});
+    services->radarServerPort = o.radarServerPort;
     images.load();
     if (o.createPanel) {
       panel = std::make_unique<station::CComplexWnd>(*services, images, &events, nullptr);

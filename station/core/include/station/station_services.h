@@ -20,6 +20,7 @@ class CRuzSondes;
 class OperatorProtocol;
 class StationClock;
 class WizardScript;
+class StationRuntime;
 
 struct StationServices {
   StationConfig &config;
@@ -36,6 +37,9 @@ struct StationServices {
   // The radar server's local port when not the station's usual one
   // (training mode's simulated server); 0 for the usual.
   uint16_t radarServerPort = 0;
+  // The runtime that starts and stops the acquisition loop off the owner's
+  // thread; without one the modes do it themselves.
+  StationRuntime *runtime = nullptr;
 };
 
 } // namespace station

@@ -33,7 +33,7 @@ void AcquisitionSteps::range(const RangeRecordBytes &record) {
   raw_.write(rangeLine(state_.secondsSinceFlightStart(), rangeFineCount(record), record[1], status));
   const double km = rangeFromRecord(record, settings_.DistanceShift);
   state_.RangeStatus = status & 3;
-  const int tick = state_.Tick;
+  const int tick = state_.sampleSecond();
   const double range = state_.RangeFilter.update([&](TrendFilter &f) {
     if ((status & 3) == 0) {
       f.push(tick, km);
@@ -61,7 +61,7 @@ void AcquisitionSteps::range(const RangeRecordBytes &record) {
 }
 
 void AcquisitionSteps::telemetry(const TelemetryReply &reply) {
-  const int tick = state_.Tick;
+  const int tick = state_.sampleSecond();
   std::string line;
   state_.Channels[0].update([&](TelemetryChannel &ch) {
     storeModuleReading(ch, reply.echo, reply.status, reply.counts);
@@ -156,7 +156,7 @@ bool AcquisitionSteps::angles(const AngleCodes &codes) {
   state_.AzimuthCode = codes.azimuth;
   state_.ElevationCode = codes.elevation;
   const bool nearZone = near();
-  const int tick = state_.Tick;
+  const int tick = state_.sampleSecond();
   const double a =
       codes.azimuth * kDegreesPerCode + settings_.AzimuthShift + (nearZone ? settings_.AzimuthShift2 : 0.0f);
   double azimuth = state_.AzimuthFilter.update([&](TrendFilter &f) {

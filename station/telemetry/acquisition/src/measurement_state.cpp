@@ -21,7 +21,7 @@ void setTrackSignals(TrackRecord &record, const std::array<uint16_t, 4> &signals
   }
 }
 
-MeasurementState::MeasurementState() {
+MeasurementState::MeasurementState() : tickOrigin_(platform::tickCount()) {
   Channels[0].set(initialChannel(0));
   Channels[1].set(initialChannel(1));
 }

@@ -165,7 +165,6 @@ public:
   std::atomic<int> AzimuthCode{0};
   std::atomic<int> ElevationCode{0};
   std::atomic<int> BestChannel{0};
-  std::atomic<int> Tick{0};           // sample clock of the trend filters: station seconds
   std::atomic<long> FlightElapsed{0}; // s since FlightStartTime, kept by the one-second tick
   std::atomic<int> RangeStep{10};     // range panel's window step, coarse counts (10 or 1)
   std::atomic<int> NudgeStep{1666};   // tracking panel's manual nudge, angle codes
@@ -208,16 +207,23 @@ public:
   int secondsSinceFlightStart() const;
   // The station's clock gives FlightStartTick; the raw file's seconds must
   // come from the same clock. Set once, before the acquisition thread starts.
-  void setTickSource(std::function<uint32_t()> source) { tickSource_ = std::move(source); }
+  void setTickSource(std::function<uint32_t()> source) {
+    tickSource_ = std::move(source);
+    tickOrigin_ = tickNow();
+  }
   int secondsSinceFlightStart(uint32_t nowTick) const;
   // The tick count of the station's clock.
   uint32_t tickNow() const;
+  // The trend filters' sample clock: whole station seconds since the tick
+  // source was set, read at each reading so that a busy machine cannot slow it.
+  int sampleSecond() const { return int((tickNow() - tickOrigin_) / 1000u); }
   // Its calendar time (the system's by default), which names the raw file.
   void setCalendarSource(std::function<std::time_t()> source) { calendarSource_ = std::move(source); }
   std::time_t calendarNow() const;
 
 private:
   std::function<uint32_t()> tickSource_;
+  uint32_t tickOrigin_ = 0;
   std::function<std::time_t()> calendarSource_;
 };
 
