@@ -117,6 +117,10 @@ struct RuntimeRig {
     reg += "\"AeroProcessorType\"=dword:00000001\r\n";
     reg += "\"AeroProcessorName\"=\"" + std::string(AERO_BIN_DIR) + "/argv-recorder\"\r\n";
     reg += "\"ProtocolDelay\"=dword:00002710\r\n"; // 10 s
+    // No line behind the complex: its commands fail at once.
+    reg += "\"LineComm\"=\"" + (dir / "no-such-port").string() + ":9600,n,8,1\"\r\n";
+    reg += "\"LineSel\"=\"" + (dir / "no-such-selector").string() + "\"\r\n";
+    reg += "\"LoopDelay\"=dword:00000005\r\n";
     for (const auto &v : values) {
       reg += v + "\r\n";
     }

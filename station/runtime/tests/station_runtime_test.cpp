@@ -3,6 +3,7 @@
 // telegram questions answered and the hand-offs made off the owner's thread,
 // and the loop stopped off it - without any window.
 #include "runtime_fixture.h"
+#include "station/station_modes.h"
 
 #include <gtest/gtest.h>
 
@@ -79,12 +80,64 @@ struct Sonde {
   }
 };
 
+// The control panel's modes with their wizards finished, and no window.
+struct NoWindows : station::ModesView {
+  void panelChanged() override {}
+  bool runPowerOnWizard() override { return true; }
+  bool runCheckUpWizard(bool &openExtraPanel) override {
+    openExtraPanel = false;
+    return true;
+  }
+  bool runPreFlightWizard() override { return true; }
+  void setWarmUpTimer(bool) override {}
+  void openModeDialog() override {}
+  void closeModeDialog() override {}
+  void openSettings() override {}
+  void openStatusDialog(const std::string &, const std::string &, int) override {}
+  void closeProgram() override {}
+};
+
+// The flight button's recording without its start dialog: the runtime's
+// launch detection has already seen the release.
+struct RuntimeRecording : station::FlightRecording {
+  StationRuntime &runtime;
+  explicit RuntimeRecording(StationRuntime &r) : runtime(r) {}
+  bool startFlight() override {
+    runtime.startFlight();
+    return true;
+  }
+  void endFlight() override { runtime.endFlight(); }
+  void abandonFlight() override { runtime.abandonFlight(); }
+  void recordTick() override { runtime.recorder().tick(); }
+};
+
 TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   RuntimeRig rig;
+  NoWindows view;
+  station::StationModes modes(*rig.services, view);
+  RuntimeRecording recording(*rig.runtime);
+  modes.setFlightRecording(&recording);
+  modes.onParameterScreen = [&](bool on) { rig.runtime->setValuesShown(on); };
+  rig.runtime->setRecordTick([&] { modes.recordTick(); });
   ASSERT_TRUE(rig.runtime->create());
-  rig.runtime->setValuesShown(true);
   Sonde sonde{rig, std::nullopt};
   sonde.fix();
+
+  // Switch-on, check-up (the loop runs, the raw file named from the station
+  // clock), preparation.
+  modes.switchPower();
+  ASSERT_TRUE(modes.panel().complexOn);
+  EXPECT_TRUE(rig.runtime->timers().active(StationRuntime::kSecond));
+  modes.checkUp();
+  EXPECT_TRUE(rig.loop.running());
+  EXPECT_TRUE(std::filesystem::exists(rig.dir / "archive" / "20260115-0000.cd"));
+  modes.prepareFlight();
+  ASSERT_TRUE(modes.panel().button(station::kButtonFlight).enabled);
+  // Each mode command dropped any flight and switched the telegram panel off.
+  EXPECT_EQ(rig.news.news.size(), 3u);
+  EXPECT_TRUE(std::all_of(rig.news.news.begin(), rig.news.news.end(),
+                          [](const std::string &n) { return n.starts_with("kinds off"); }));
+  rig.news.news.clear();
 
   // "Автопуск": the detection needs its heights on the ground first.
   rig.runtime->prepareLaunchDetection();
@@ -98,7 +151,7 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
     ASSERT_LT(sonde.heightKm(), 0.2) << "no release seen";
     sonde.step();
   }
-  rig.runtime->startFlight();
+  modes.flight();
   EXPECT_FALSE(rig.runtime->timers().active(StationRuntime::kLaunchDetection));
   EXPECT_EQ(rig.news.news,
             (std::vector<std::string>{"released",
@@ -137,8 +190,14 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   EXPECT_EQ(readBytes(scratchBase + ".crd").size() > 0, true);
 
   const long flightSeconds = rig.news.seconds.back().flightElapsed;
-  rig.runtime->endFlight();
+  modes.lockClicked(station::kLockFlight, true);
+  modes.flight(); // "Конец полета"
   EXPECT_FALSE(rig.runtime->flightRunning());
+  // Switched off: the loop stops off this thread.
+  modes.switchPower();
+  ASSERT_TRUE(rig.settle());
+  EXPECT_FALSE(rig.loop.running());
+  EXPECT_EQ(rig.news.news.back(), "stopped");
 
   // One row every 10 s of station time, the early ascent before them; the
   // ascent rate of every whole minute of the climb is the sonde's.
@@ -153,6 +212,11 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   for (const char *ext : {".crd", ".info", ".tu", ".tu2", ".prot"}) {
     EXPECT_TRUE(std::filesystem::exists(rig.dir / "archive" / (base.substr(1) + ext))) << ext;
   }
+  const auto protocol = platform::readTextLines(rig.dir / "archive" / (base.substr(1) + ".prot"));
+  ASSERT_TRUE(protocol.has_value());
+  EXPECT_TRUE(std::any_of(protocol->begin(), protocol->end(), [](const std::string &l) {
+    return l.starts_with("* Зондирование прекращено: 15/01/2026 ");
+  }));
 }
 
 TEST(StationRuntime, TheLoopIsStoppedOffTheOwnersThreadAndRestartedInOrder) {
