@@ -43,6 +43,7 @@ TelegramHandOff &StationFlightRecording::handOff() {
 }
 
 void StationFlightRecording::attachScreen(CParameterWnd &screen, AcquisitionEvents &events) {
+  events_ = &events;
   CTelegrGraphWnd *telegrams = screen.telegrGraph();
   QObject::connect(&events, &AcquisitionEvents::telegramKindsSwitched, telegrams,
                    &CTelegrGraphWnd::enableKinds);
@@ -54,6 +55,9 @@ void StationFlightRecording::attachScreen(CParameterWnd &screen, AcquisitionEven
 bool StationFlightRecording::startFlight() {
   CFlight1Dlg dlg(s_.config, s_.state, runtime_.recorder(), parent_, FlightClock::of(s_.clock));
   dlg.setDetectionPeriod(detectionPeriodMs_);
+  if (events_) {
+    dlg.detectThrough(runtime_, *events_);
+  }
   if (releaseHook_) {
     // A real balloon goes a while after the operator ticks "Автопуск": the
     // detector first gathers its heights on the ground, or it would take an

@@ -55,6 +55,7 @@ private:
   std::unique_ptr<QuestionBox> questions_;
   int detectionPeriodMs_ = LaunchDetector::kPeriodMs;
   std::function<void()> releaseHook_;
+  AcquisitionEvents *events_ = nullptr; // the runtime's news, once a screen is attached
 };
 
 } // namespace station

@@ -91,6 +91,8 @@ public:
   // the release (observer's launchDetected()) or disarm.
   void armLaunchDetection();
   void disarmLaunchDetection();
+  // The detection's timer stops; its trace and samples stay for the flight.
+  void stopLaunchDetection() { timers_.stop(kLaunchDetection); }
   const LaunchDetector *launchDetector() const { return detector_.get(); }
 
   // The telegram panel: hands the flight to the processor with a kind. The
