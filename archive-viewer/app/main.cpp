@@ -5,6 +5,7 @@
 
 #include "arcdata/command_line.h"
 #include "platform/c_locale.h"
+#include "platform/package_version.h"
 #include "platform/qt_desktop.h"
 
 #include <QApplication>
@@ -42,6 +43,14 @@ void offscreenForScreenshots(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // Asked before the application object exists: neither needs a display.
+  if (platform::printVersionIfAsked(argc, argv, "flightarchive")) {
+    return 0;
+  }
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(arcdata::kUsage, stdout);
+    return 0;
+  }
   offscreenForScreenshots(argc, argv);
   QApplication app(argc, argv);
   // The application object has just taken the desktop's locale; numbers keep

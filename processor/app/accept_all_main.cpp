@@ -2,6 +2,8 @@
 // processor. The station starts its processor with only a file base and a
 // kind, so this stand-in adds "--accept-all" and becomes the ZufProcessor
 // next to it: the telegram is made and archived and the program ends.
+#include "platform/package_version.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,15 @@
 #include <vector>
 
 int main(int argc, char **argv) {
+  if (platform::printVersionIfAsked(argc, argv, "ZufProcessorAcceptAll")) {
+    return 0;
+  }
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::cout << "Использование: ZufProcessorAcceptAll БАЗА ВИД\n"
+                 "  то же, что ZufProcessor --accept-all БАЗА ВИД: телеграмма делается и хранится\n"
+                 "  рядом с полётом без окна; так станция без экрана называет свой обработчик.\n";
+    return 0;
+  }
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) {

@@ -1,6 +1,7 @@
 // radar-server-sim: the telemetry server of a sonde kind on a local TCP port,
 // pushing 128-byte frames computed from the flight model.
 #include "options.h"
+#include "platform/package_version.h"
 #include "server.h"
 #include "simsupport/parent_watch.h"
 
@@ -25,6 +26,9 @@ void onSignal(int) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (platform::printVersionIfAsked(argc, argv, "radar-server-sim")) {
+    return 0;
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   for (const auto &a : args) {
     if (a == "--help" || a == "-h") {

@@ -4,6 +4,7 @@
 // --stall MS plays a slow server: when the first client knocks, it waits MS
 // before it serves anybody.
 #include "platform/dde.h"
+#include "platform/package_version.h"
 #include "task_spool.h"
 
 #include <chrono>
@@ -22,14 +23,25 @@ void onSignal(int) {
   stopRequested = 1;
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: teletype-server --spool DIR [--refuse] [--stall MS]\n");
-  return 2;
+int usage(std::FILE *to = stderr) {
+  std::fprintf(to, "usage: teletype-server --spool DIR [--refuse] [--stall MS]\n"
+                   "       teletype-server --help | --version\n"
+                   "  --spool DIR  write each task the processor hands over to DIR/task-NNNN.txt\n"
+                   "  --refuse     answer every transaction with a refusal\n"
+                   "  --stall MS   answer only after MS milliseconds (a slow server)\n"
+                   "The link directory is $DDE_DIR, by default $XDG_RUNTIME_DIR/dde.\n");
+  return to == stderr ? 2 : 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
+  if (platform::printVersionIfAsked(argc, argv, "teletype-server")) {
+    return 0;
+  }
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    return usage(stdout);
+  }
   std::filesystem::path spool;
   bool refuse = false;
   int stallMs = 0;

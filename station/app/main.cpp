@@ -5,6 +5,7 @@
 #include "orlend_app.h"
 #include "platform/c_locale.h"
 #include "platform/message_box_prompt.h"
+#include "platform/package_version.h"
 #include "platform/qt_desktop.h"
 #include "platform/readfile.h"
 #include "station/station_clock.h"
@@ -24,11 +25,11 @@
 
 namespace {
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: orlend [--unattended] [--screenshot FILE.png] [--quit-after SECONDS]\n"
-               "              [--simulate [--flight isa|midlatitude] [--speed N] [--burst-height M]]\n"
-               "              [--operator-script FILE]\n");
+void usage(std::FILE *to = stderr) {
+  std::fprintf(to, "usage: orlend [--unattended] [--screenshot FILE.png] [--quit-after SECONDS]\n"
+                   "              [--simulate [--flight isa|midlatitude] [--speed N] [--burst-height M]]\n"
+                   "              [--operator-script FILE]\n"
+                   "       orlend --help | --version\n");
 }
 
 // What the script's waits and screenshots look at.
@@ -58,6 +59,9 @@ station::OperatorScriptHooks scriptHooks(station::COrlendApp &app) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (platform::printVersionIfAsked(argc, argv, "orlend")) {
+    return 0;
+  }
   station::RunOptions options;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
@@ -83,7 +87,7 @@ int main(int argc, char **argv) {
         return 2;
       }
     } else if (a == "--help" || a == "-h") {
-      usage();
+      usage(stdout);
       return 0;
     } else {
       usage();

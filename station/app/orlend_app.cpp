@@ -189,7 +189,7 @@ bool COrlendApp::startTraining() {
       TrainingSite{double(config_->StationLattitude), -double(config_->StationLongitude), clock_->now()};
   training_ = std::make_unique<TrainingSimulators>();
   std::string error;
-  const std::filesystem::path bin = programDir();
+  const std::filesystem::path bin = simulatorDir();
   if (!training_->start(bin, simulated, baud, error)) {
     log_->writef("*Training mode not started: %s", error.c_str());
     platform::PromptRequest r;

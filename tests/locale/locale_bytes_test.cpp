@@ -126,7 +126,8 @@ TEST_F(LocaleBytes, StationWorkLog) {
 }
 
 // ZufProcessor: the diagnostic log of the window program (its start line names
-// the month) and every archive and telegram of the batch mode.
+// the month) and every archive and telegram of the batch mode, the index
+// table and the CSV of every level among them.
 TEST_F(LocaleBytes, ProcessorLogArchivesAndTelegrams) {
   std::map<std::string, std::string> logs, batchOut;
   std::map<std::string, std::map<std::string, std::string>> archives;
@@ -149,6 +150,13 @@ TEST_F(LocaleBytes, ProcessorLogArchivesAndTelegrams) {
               {AERO_BIN_DIR "/ZufProcessor", "--batch", (dir / "f").string(), "all", "--archive"}, env);
     EXPECT_EQ(batch.exitCode, 0) << batch.err;
     batchOut[locale] = withoutClock(batch.out, dir.path());
+    for (const char *kind : {"INDICES", "CSV"}) {
+      const ProgramRun table =
+          runIn(dir.path(), locale,
+                {AERO_BIN_DIR "/ZufProcessor", "--batch", (dir / "f").string(), kind, "--archive"}, env);
+      EXPECT_EQ(table.exitCode, 0) << kind << table.err;
+      batchOut[locale] += table.out;
+    }
     for (const auto &e : fs::directory_iterator(dir.path())) {
       const std::string ext = e.path().extension().string();
       if (ext != ".crd" && ext != ".tu" && ext != ".info" && ext != ".log" && e.is_regular_file()) {
@@ -161,6 +169,8 @@ TEST_F(LocaleBytes, ProcessorLogArchivesAndTelegrams) {
   EXPECT_FALSE(batchOut["C"].empty());
   EXPECT_EQ(batchOut[kRussian], batchOut["C"]);
   EXPECT_TRUE(archives["C"].count("f.SPoints"));
+  EXPECT_TRUE(archives["C"].count("f.csv"));
+  EXPECT_TRUE(archives["C"].count("f.indices.txt"));
   EXPECT_EQ(archives[kRussian], archives["C"]);
 }
 

@@ -1,5 +1,7 @@
 #include "arcdata/flight_loader.h"
 
+#include "arcdata/diagram.h"
+
 #include "arcdata/bufr_soundings.h"
 #include "arcdata/computations.h"
 #include "arcdata/readers.h"
@@ -42,6 +44,7 @@ void FlightLoader::loadTable(const std::filesystem::path &folder, const std::str
       tell(table.error);
     }
     plotTable(table, plot);
+    plot.diagram = {diagramFromTable(table)};
     if (const auto path = findFile(folder, withExtension(name, ".SPoints"))) {
       if (const auto spLines = platform::readFileLines(*path)) {
         const SignificantPoints points = readSPoints(*spLines);
@@ -81,6 +84,9 @@ LoadOutcome FlightLoader::load(const std::filesystem::path &folder, const std::s
       return outcome;
     }
     plotBufrSoundings(file.soundings, plot);
+    for (const BufrSounding &s : file.soundings) {
+      plot.diagram.push_back(diagramFromBufr(s));
+    }
     outcome.loaded = true;
     outcome.caption = captionFor(name);
     return outcome;
@@ -131,6 +137,9 @@ LoadOutcome FlightLoader::load(const std::filesystem::path &folder, const std::s
   plotTelemetry(telemetry.records, plot);
   plotPeriods(periods.records, plot);
   plotCoordinates(coordinates.records, AscentOptions{options.smoothing, options.smoothingInterval}, plot);
+  if (!plot.diagram.empty()) {
+    refineWithRecords(plot.diagram.front(), telemetry.records, coordinates.records);
+  }
 
   outcome.loaded = true;
   outcome.caption = captionFor(name);

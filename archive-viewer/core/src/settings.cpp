@@ -42,6 +42,12 @@ bool writableFolder(const std::filesystem::path &folder) {
   return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// Installed from the packages, the program sits under /usr, which belongs to
+// the package manager even where root could write to it.
+bool packageFolder(const std::filesystem::path &folder) {
+  return folder.string().rfind("/usr/", 0) == 0;
+}
+
 } // namespace
 
 ViewerSettings readSettings(const IniFile &ini) {
@@ -66,7 +72,7 @@ SettingsLocation locateSettings(const std::filesystem::path &program,
                                 const std::optional<std::filesystem::path> &configHome) {
   std::filesystem::path beside = program;
   beside.replace_extension(".CFG");
-  if (writableFolder(beside.parent_path()) || !configHome) {
+  if ((writableFolder(beside.parent_path()) && !packageFolder(beside.parent_path())) || !configHome) {
     return {beside, beside};
   }
   const std::filesystem::path own = *configHome / beside.filename();

@@ -72,6 +72,9 @@ TEST(Settings, LiveBesideTheProgramOrInTheUsersConfigFolder) {
   arcdata::writeSettings(ini, {});
   ASSERT_TRUE(ini.save(away.writeTo));
   EXPECT_EQ(arcdata::locateSettings(dir / "readonly/flightarchive", dir / "config").readFrom, away.writeTo);
+  // Installed from the packages: never written beside the program, even by root.
+  EXPECT_EQ(arcdata::locateSettings("/usr/bin/flightarchive", dir / "config").writeTo,
+            dir / "config/flightarchive.CFG");
 }
 
 TEST(FlightFiles, NamesAndCaseInsensitiveLookup) {

@@ -4,6 +4,8 @@
 #include "platform/message_box_prompt.h"
 
 #include "arcdata/flight_loader.h"
+#include "platform/durable_file.h"
+#include "thermo/level_csv.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,13 +44,21 @@ TfmMainFrm::TfmMainFrm(arcdata::SettingsLocation settings, platform::Prompt *pro
       settings_(arcdata::readSettings(arcdata::IniFile::load(location_.readFrom))),
       ownPrompt_(prompt ? nullptr : std::make_unique<platform::MessageBoxPrompt>(this)),
       prompt_(prompt ? prompt : ownPrompt_.get()), tabs_(new QTabWidget(this)), list_(new QListWidget),
-      charts_(std::make_unique<FlightCharts>()) {
+      charts_(std::make_unique<FlightCharts>()), diagramPage_(new TDiagramPage) {
   setObjectName(QStringLiteral("fmMainFrm"));
   setWindowTitle(
       QString::fromUtf8(arcdata::kCaption.data(), static_cast<qsizetype>(arcdata::kCaption.size())));
   setMinimumSize(640, 480);
   resize(900, 640);
   chooser_ = [this](const FileRequest &r) { return runFileDialog(r, this); };
+  saveChooser_ = [this](const FileRequest &r) -> std::optional<FileChoice> {
+    const QString path = QFileDialog::getSaveFileName(this, r.title, QDir(r.folder).filePath(r.initialName),
+                                                      r.filters.join(QStringLiteral(";;")));
+    if (path.isEmpty()) {
+      return std::nullopt;
+    }
+    return FileChoice{path, 1};
+  };
 
   QFont fixed(QStringLiteral("Courier New"));
   fixed.setStyleHint(QFont::Monospace);
@@ -67,6 +77,7 @@ TfmMainFrm::TfmMainFrm(arcdata::SettingsLocation settings, platform::Prompt *pro
     const auto page = static_cast<ChartPage>(i);
     tabs_->addTab(charts_->view(page), FlightCharts::caption(page));
   }
+  tabs_->addTab(diagramPage_, TDiagramPage::caption());
   setCentralWidget(tabs_);
   buildMenus();
   auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
@@ -83,6 +94,9 @@ void TfmMainFrm::buildMenus() {
   QAction *openAction = flight->addAction(QStringLiteral("&Открыть"), this, &TfmMainFrm::open);
   openAction->setObjectName(QStringLiteral("actOpen"));
   openAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_O));
+  saveCsv_ = flight->addAction(QStringLiteral("Сохранить как CSV"), this, &TfmMainFrm::saveCsv);
+  saveCsv_->setObjectName(QStringLiteral("actSaveCsv"));
+  saveCsv_->setEnabled(false);
   flight->addSeparator();
   QAction *exitAction = flight->addAction(QStringLiteral("Вы&ход"), this, &QWidget::close);
   exitAction->setObjectName(QStringLiteral("actExit"));
@@ -198,6 +212,9 @@ void TfmMainFrm::load(const QString &folder, const std::string &name, arcdata::F
   }
   list_->addItems(lines);
   charts_->show(plot);
+  diagramPage_->show(plot);
+  csvLevels_ = plot.diagram.empty() ? std::vector<thermo::CsvLevel>{} : plot.diagram.front().levels;
+  saveCsv_->setEnabled(!csvLevels_.empty());
   if (outcome.loaded) {
     setWindowTitle(QString::fromStdString(outcome.caption));
   }
@@ -209,6 +226,7 @@ void TfmMainFrm::updateTabs(QWidget *previous) {
   for (int i = 0; i < kChartPages; ++i) {
     tabs_->setTabVisible(i + 1, charts_->hasData(static_cast<ChartPage>(i)));
   }
+  tabs_->setTabVisible(diagramTabIndex(), diagramPage_->hasData());
   const int remembered = previous ? tabs_->indexOf(previous) : -1;
   if (remembered >= 0 && tabs_->isTabVisible(remembered)) {
     tabs_->setCurrentIndex(remembered);
@@ -230,6 +248,36 @@ void TfmMainFrm::cycleTabs(int step) {
       tabs_->setCurrentIndex(i);
       return;
     }
+  }
+}
+
+void TfmMainFrm::saveCsv() {
+  if (csvLevels_.empty()) {
+    return;
+  }
+  FileRequest r;
+  r.title = QStringLiteral("Сохранить как CSV");
+  r.folder = lastFolder_;
+  r.filters = {QStringLiteral("Таблица CSV (*.csv)")};
+  r.defaultSuffix = QStringLiteral("csv");
+  const QString caption = windowTitle();
+  const qsizetype dash = caption.lastIndexOf(QLatin1Char('-'));
+  r.initialName = (dash >= 0 ? caption.mid(dash + 1) : QStringLiteral("sounding")) + QStringLiteral(".csv");
+  const auto choice = saveChooser_(r);
+  if (!choice) {
+    return;
+  }
+  std::string text;
+  for (const std::string &line : thermo::csvLines(csvLevels_)) {
+    text += line;
+    text += '\n';
+  }
+  std::string error;
+  if (!platform::replaceFileDurably(toPath(choice->path), text, &error)) {
+    platform::PromptRequest request;
+    request.caption = std::string(arcdata::kApplicationTitle);
+    request.text = "!!!" + choice->path.toStdString() + ": " + error;
+    prompt_->ask(request);
   }
 }
 

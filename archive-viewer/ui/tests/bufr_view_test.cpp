@@ -67,7 +67,8 @@ protected:
   TfmMainFrm window;
 };
 
-const QStringList kSoundingTabs{"Первичный", "Температура и Влажность", "Ветер", "Траектория"};
+const QStringList kSoundingTabs{"Первичный", "Температура и Влажность", "Ветер", "Траектория",
+                                "Аэрологическая диаграмма"};
 
 TEST_F(BufrView, OwnReportOfASimulatedFlight) {
   const std::string base = (dir / "20260703-1130").string();

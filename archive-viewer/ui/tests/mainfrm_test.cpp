@@ -88,7 +88,7 @@ TEST_F(MainFrmTest, WindowMenusAndChecks) {
   EXPECT_TRUE(w->findChild<QAction *>("actPeriodRequest")->isChecked());
   EXPECT_FALSE(w->findChild<QAction *>("actSmoothing")->isChecked());
   // Nothing loaded: no tab has data.
-  EXPECT_EQ(shownTabs(*w), std::vector<bool>(8, false));
+  EXPECT_EQ(shownTabs(*w), std::vector<bool>(9, false));
   bool ctrlTab = false;
   for (QShortcut *s : w->findChildren<QShortcut *>()) {
     ctrlTab = ctrlTab || s->key() == QKeySequence(Qt::CTRL | Qt::Key_Tab);
@@ -125,7 +125,7 @@ TEST_F(MainFrmTest, OpensATableFlightAndShowsEveryTabWithData) {
   w->open();
   EXPECT_EQ(prompt.asked.size(), 0u);
   EXPECT_EQ(w->windowTitle(), "Архив Ливар(АП-версия)-20261213-0800");
-  EXPECT_EQ(shownTabs(*w), (std::vector<bool>{true, true, true, true, true, true, true, false}));
+  EXPECT_EQ(shownTabs(*w), (std::vector<bool>{true, true, true, true, true, true, true, false, true}));
   EXPECT_EQ(w->tabs()->currentIndex(), 0);
   EXPECT_GT(w->list()->count(), 10);
   EXPECT_EQ(w->list()->font().family(), "Courier New");
@@ -136,7 +136,10 @@ TEST_F(MainFrmTest, OpensATableFlightAndShowsEveryTabWithData) {
   EXPECT_EQ(w->tabs()->currentIndex(), TfmMainFrm::tabIndex(ChartPage::Wind));
   w->tabs()->setCurrentIndex(TfmMainFrm::tabIndex(ChartPage::AscentRate));
   w->cycleTabs(1); // the hidden "TD" is passed over
+  EXPECT_EQ(w->tabs()->currentIndex(), TfmMainFrm::diagramTabIndex());
+  w->cycleTabs(1);
   EXPECT_EQ(w->tabs()->currentIndex(), 0);
+  w->cycleTabs(-1);
   w->cycleTabs(-1);
   EXPECT_EQ(w->tabs()->currentIndex(), TfmMainFrm::tabIndex(ChartPage::AscentRate));
 }
@@ -155,7 +158,7 @@ TEST_F(MainFrmTest, TableFiltersIgnoreOtherFilesAndRawFilesKeepTheActiveTab) {
   choices.push_back({flight("20261213-0800.crd"), 3});
   w->open();
   EXPECT_EQ(w->windowTitle(), "Архив Ливар(АП-версия)-20261213-0800");
-  EXPECT_EQ(shownTabs(*w), (std::vector<bool>{false, false, false, true, true, true, true, false}));
+  EXPECT_EQ(shownTabs(*w), (std::vector<bool>{false, false, false, true, true, true, true, false, false}));
   EXPECT_EQ(w->tabs()->currentIndex(), TfmMainFrm::tabIndex(ChartPage::Coordinates));
   EXPECT_EQ(w->openRequest().initialName, "*.TU*");
 
@@ -179,7 +182,7 @@ TEST_F(MainFrmTest, MissingCompanionsAreToldAndTheRestShows) {
   const std::string base = (dir / "flights").string() + "/FLIGHT";
   EXPECT_EQ(texts, (std::vector<std::string>{base + ".KN04 отсутствует!", base + ".tu отсутствует!",
                                              base + ".CRD отсутствует!"}));
-  EXPECT_EQ(shownTabs(*w), (std::vector<bool>{true, true, true, false, false, false, false, false}));
+  EXPECT_EQ(shownTabs(*w), (std::vector<bool>{true, true, true, false, false, false, false, false, true}));
   EXPECT_FALSE(w->openPath(flight("nothing.TAE3")));
   EXPECT_EQ(prompt.asked.back().text, flight("nothing.TAE3").toStdString() + " отсутствует!");
 }
@@ -213,7 +216,7 @@ TEST_F(MainFrmTest, PeriodsAreAskedForAndDrawnAsSteps) {
   EXPECT_EQ(
       arcview::saveTabScreenshots(*w, QString::fromStdString(artifacts("flightarchive-periods").string()))
           .size(),
-      4);
+      5);
 }
 
 // One record of periods: the clock spans a couple of minutes around it, with

@@ -66,7 +66,7 @@ TEST_F(Screenshots, EveryShownTabIsSavedAndDrawsItsSeries) {
   }
   EXPECT_EQ(names, (QStringList{"01-Первичный.png", "02-Температура_и_Влажность.png", "03-Ветер.png",
                                 "04-Телеметрия.png", "05-Координаты.png", "06-Траектория.png",
-                                "07-Скорость_подъема.png"}));
+                                "07-Скорость_подъема.png", "09-Аэрологическая_диаграмма.png"}));
 
   for (const auto &[page, expected] : kExpected) {
     SCOPED_TRACE(arcview::FlightCharts::caption(page).toStdString());

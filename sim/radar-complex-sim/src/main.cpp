@@ -1,5 +1,6 @@
 // radar-complex-sim: the six radar modules and the line selector behind two
 // pseudo-terminals, for the station's serial link.
+#include "platform/package_version.h"
 #include "simsupport/parent_watch.h"
 #include "simulator.h"
 
@@ -130,6 +131,9 @@ int main(int argc, char **argv) {
   std::optional<radarsim::SondeView> standing;
   std::optional<radarsim::SunSite> site;
   std::optional<double> calendar;
+  if (platform::printVersionIfAsked(argc, argv, "radar-complex-sim")) {
+    return 0;
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   auto fail = [](const std::string &why) {
     std::cerr << "radar-complex-sim: " << why << "\n" << kUsage;

@@ -131,6 +131,35 @@ std::filesystem::path programDir() {
   return ec ? std::filesystem::path(".") : self.parent_path();
 }
 
+std::filesystem::path findSimulatorDir(const std::filesystem::path &besideProgram, const char *searchPath) {
+  const auto holdsSimulator = [](const std::filesystem::path &dir) {
+    const std::filesystem::path sim = dir / "radar-complex-sim";
+    std::error_code ec;
+    return std::filesystem::is_regular_file(sim, ec) && ::access(sim.c_str(), X_OK) == 0;
+  };
+  if (holdsSimulator(besideProgram)) {
+    return besideProgram;
+  }
+  const std::string path = searchPath ? searchPath : "";
+  std::size_t from = 0;
+  while (from <= path.size()) {
+    const std::size_t colon = std::min(path.find(':', from), path.size());
+    // An empty entry would mean the working directory, the station
+    // directory: no program is taken from there.
+    if (const std::string dir = path.substr(from, colon - from); !dir.empty() && dir.front() == '/') {
+      if (holdsSimulator(dir)) {
+        return dir;
+      }
+    }
+    from = colon + 1;
+  }
+  return besideProgram;
+}
+
+std::filesystem::path simulatorDir() {
+  return findSimulatorDir(programDir(), std::getenv("PATH"));
+}
+
 TrainingSimulators::~TrainingSimulators() {
   stop();
 }

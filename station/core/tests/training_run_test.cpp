@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "station/training_run.h"
 #include "testing/tcp.h"
+#include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,52 @@ TEST(TrainingArchive, SitsBesideTheRealOne) {
   for (const auto &[root, training] : cases) {
     EXPECT_EQ(trainingArchiveDir(root).string(), training) << root;
   }
+}
+
+// Installed from packages the station and its simulators need not share a
+// directory: the simulators are looked up on PATH when not beside the program.
+TEST(TrainingSimulators, FoundBesideTheProgramElseOnThePath) {
+  TempDir tmp;
+  const auto dir = [&tmp](const std::string &name, bool simulator, std::filesystem::perms perms) {
+    const std::filesystem::path d = tmp.path() / name;
+    std::filesystem::create_directories(d);
+    if (simulator) {
+      writeBytes(d / "radar-complex-sim", "#!/bin/sh\n");
+      std::filesystem::permissions(d / "radar-complex-sim", perms);
+    }
+    return d.string();
+  };
+  const auto exec = std::filesystem::perms::owner_all;
+  const auto plain = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  const std::string program = dir("program", false, exec);
+  const std::string beside = dir("beside", true, exec);
+  const std::string notExecutable = dir("plain", true, plain);
+  const std::string installed = dir("installed", true, exec);
+  const std::string empty = dir("empty", false, exec);
+  const std::string subdir = dir("subdir", false, exec);
+  std::filesystem::create_directories(std::filesystem::path(subdir) / "radar-complex-sim");
+
+  struct Case {
+    std::string besideProgram;
+    std::string path;
+    std::string found;
+  };
+  const Case cases[] = {
+      {beside, empty + ":" + installed, beside},                             // the build tree wins
+      {program, empty + ":" + installed, installed},                         // the first that has it
+      {program, notExecutable + ":" + subdir + "::" + installed, installed}, // only an executable file counts
+      {program, empty, program}, // nowhere: the error names its own
+      {program, "", program},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(findSimulatorDir(c.besideProgram, c.path.c_str()).string(), c.found) << c.path;
+  }
+  EXPECT_EQ(findSimulatorDir(program, nullptr).string(), program);
+  // A relative entry would be looked up in the station directory: never taken.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  EXPECT_EQ(findSimulatorDir(program, "installed").string(), program);
+  std::filesystem::current_path(cwd);
 }
 
 TEST(TrainingSimulators, TheLinePacesItsBytesWithTheClock) {

@@ -19,6 +19,7 @@ CommandLine parseCommandLine(const std::vector<std::string> &args);
 inline constexpr const char *kUsage =
     "usage: flightarchive [FILE]\n"
     "       flightarchive --screenshots DIR FILE\n"
+    "       flightarchive --help | --version\n"
     "FILE is a flight's .TAE3, .TAE03, .tu or .crd file, or a .bufr file of soundings.\n";
 
 } // namespace arcdata

@@ -1,6 +1,9 @@
 #pragma once
 // The points of every chart of the viewer, computed from the files and kept
 // once the records are dropped. The window copies them into its chart series.
+#include "thermo/indices.h"
+#include "thermo/level_csv.h"
+
 #include <array>
 #include <cmath>
 #include <string>
@@ -20,6 +23,15 @@ struct OtherSounding {
   std::string name;
   Series temperature, humidity, windSpeed, windDirection; // against height in km
   Series trajectory;                                      // km east and north of its own launch point
+};
+
+// A sounding of the aerological diagram (arcdata/diagram.h builds them).
+struct DiagramSounding {
+  std::string name;
+  // Ascending; time and drift are missing where the source has none.
+  std::vector<thermo::CsvLevel> levels;
+  std::vector<thermo::WindLevel> winds;
+  bool fullResolution = false; // the levels are the sonde's own samples
 };
 
 struct FlightPlot {
@@ -46,6 +58,9 @@ struct FlightPlot {
   std::array<Series, 4> periods;
 
   std::vector<OtherSounding> others;
+
+  // The aerological diagram: the flight first, the file's other soundings after it.
+  std::vector<DiagramSounding> diagram;
 
   void clear() { *this = FlightPlot{}; }
 };

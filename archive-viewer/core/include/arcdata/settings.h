@@ -24,7 +24,8 @@ struct SettingsLocation {
   std::filesystem::path writeTo;
 };
 
-// Beside the program when its folder is writable; otherwise written to
+// Beside the program when its folder is writable and not under /usr (where the
+// packages install it); otherwise written to
 // `configHome` (XDG_CONFIG_HOME, else ~/.config), read from there once it
 // exists and until then from beside the program.
 SettingsLocation locateSettings(const std::filesystem::path &program,

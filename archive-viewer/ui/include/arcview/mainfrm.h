@@ -2,6 +2,7 @@
 // The viewer's window: a menu, and a tab strip down the left side holding the
 // list of the table and telegram and the seven charts. A tab shows only when
 // it has data.
+#include "arcview/diagram_page.h"
 #include "arcview/file_request.h"
 #include "arcview/flight_charts.h"
 
@@ -25,6 +26,8 @@ public:
   ~TfmMainFrm() override;
 
   void setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+  // Asks where "Сохранить как CSV" writes; the save dialog unless a test sets it.
+  void setSaveChooser(FileChooser chooser) { saveChooser_ = std::move(chooser); }
 
   // Opens a file named on the command line; its type comes from its extension.
   bool openPath(const QString &path);
@@ -36,6 +39,9 @@ public:
   QTabWidget *tabs() const { return tabs_; }
   QListWidget *list() const { return list_; }
   FlightCharts &charts() { return *charts_; }
+  TDiagramPage *diagramPage() const { return diagramPage_; }
+  // Tab index of the diagram (after the charts).
+  static int diagramTabIndex() { return kChartPages + 1; }
   // Tab index of a chart page (the list is tab 0).
   static int tabIndex(ChartPage page) { return static_cast<int>(page) + 1; }
 
@@ -45,6 +51,8 @@ public:
 public slots:
   void open();
   void about();
+  // Writes the opened sounding's levels as CSV where the operator says.
+  void saveCsv();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -60,10 +68,14 @@ private:
   std::unique_ptr<platform::Prompt> ownPrompt_;
   platform::Prompt *prompt_;
   FileChooser chooser_;
+  FileChooser saveChooser_;
+  QAction *saveCsv_ = nullptr;
+  std::vector<thermo::CsvLevel> csvLevels_;
   QString lastFolder_;
   QTabWidget *tabs_;
   QListWidget *list_;
   std::unique_ptr<FlightCharts> charts_;
+  TDiagramPage *diagramPage_;
 };
 
 } // namespace arcview

@@ -36,7 +36,9 @@ std::string batchUsage(const std::string &program) {
          "  БАЗА  путь к файлам полёта без расширения (.crd, .tu, .info)\n"
          "  ВИД   PreGroundLayer, LayerTelegramm, RawDataTelegramm, KN4TelegrammAB,\n"
          "        KN4TelegrammCD, KN4Telegramm, TAE3Telegramm или all;\n"
-         "        BUFR — сводка BUFR (байты; с --archive в файл БАЗА.bufr)\n";
+         "        BUFR — сводка BUFR (байты; с --archive в файл БАЗА.bufr)\n"
+         "        INDICES — индексы устойчивости (с --archive и в файл БАЗА.indices.txt)\n"
+         "        CSV — все уровни зондирования (с --archive и в файл БАЗА.csv)\n";
 }
 
 namespace {

@@ -39,6 +39,15 @@ std::filesystem::path trainingArchiveDir(const std::string &archiveRoot);
 // The directory of the running program (the simulators are built beside it).
 std::filesystem::path programDir();
 
+// Where training mode finds radar-complex-sim and radar-server-sim: beside
+// the program (a build tree, or both packages under one prefix), else the
+// first directory of searchPath (colon-separated, as PATH) holding an
+// executable radar-complex-sim; besideProgram when none does, so that the
+// error names the expected place.
+std::filesystem::path findSimulatorDir(const std::filesystem::path &besideProgram, const char *searchPath);
+// findSimulatorDir(programDir(), $PATH).
+std::filesystem::path simulatorDir();
+
 // The pace of the simulated line's bytes: the station's baud as many times
 // faster as the clock runs (the line's own time-outs stay real), within
 // what the simulator takes.
