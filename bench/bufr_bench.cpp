@@ -1,9 +1,12 @@
 // Encoding the BUFR report of a two-hour sounding: the levels from the built
-// profiles and level sets, and the packed message. Goal: under 50 ms for a
-// flight recorded every second.
+// profiles and level sets, and the packed message (3 09 057, and 3 09 052).
+// Goal: under 50 ms for a flight recorded every second. ecCodes' own encoder
+// packing the same report is measured beside it: it is what the own packer
+// would be replaced by if it kept the goal.
 #include "bufr/temp_bufr.h"
 #include "engine/flight_data_collector.h"
 #include "engine/flight_reader.h"
+#include "reference_eccodes_encoder.h"
 #include "telegrams/kn4_telegramm_creator.h"
 
 #include "platform/process.h"
@@ -54,7 +57,7 @@ void BM_EncodeReport(benchmark::State &state) {
   }
   std::size_t bytes = 0;
   for (auto _ : state) {
-    bytes = zuf::encodeSoundingBufr(*flight.creator).size();
+    bytes = zuf::encodeSoundingBufr(*flight.creator, static_cast<zuf::BufrTemplate>(state.range(1))).size();
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -63,7 +66,35 @@ void BM_EncodeReport(benchmark::State &state) {
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 // Recorded every second, and every ten seconds as the station does by default.
-BENCHMARK(BM_EncodeReport)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeReport)
+    ->Args({1, static_cast<int>(zuf::BufrTemplate::HighResolution309057)})
+    ->Args({10, static_cast<int>(zuf::BufrTemplate::HighResolution309057)})
+    ->Args({1, static_cast<int>(zuf::BufrTemplate::HighResolution309052)})
+    ->Unit(benchmark::kMillisecond);
+
+// The same report from the same levels through ecCodes' keys and one pack.
+void BM_EncodeWithEccodes(benchmark::State &state) {
+  Flight flight(static_cast<int>(state.range(0)));
+  if (!flight.creator) {
+    state.SkipWithError("flight-sim could not write the flight");
+    return;
+  }
+  zuf::LaunchSite site = zuf::launchSiteOf(flight.creator->analyser().collector().info());
+  site.software = zuf::groundSoftware();
+  const auto levels = zuf::qualityControlled(zuf::soundingLevels(*flight.creator));
+  const auto shears = zuf::windShearLevels(*flight.creator);
+  const auto form = static_cast<zuf::BufrTemplate>(state.range(1));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = zuf::referenceTempBufr(site, levels, shears, form).size();
+  }
+  state.counters["levels"] = static_cast<double>(levels.size());
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodeWithEccodes)
+    ->Args({1, static_cast<int>(zuf::BufrTemplate::HighResolution309057)})
+    ->Args({1, static_cast<int>(zuf::BufrTemplate::HighResolution309052)})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LevelsOnly(benchmark::State &state) {
   Flight flight(static_cast<int>(state.range(0)));

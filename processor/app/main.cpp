@@ -52,7 +52,7 @@ int main(int argc, char **argv) {
       std::cerr << zuf::batchUsage(program);
       return zuf::kBatchUsage;
     }
-    if (request->kind == zuf::kBufrKind) {
+    if (request->kind == zuf::kBufrKind || request->kind == zuf::kBufr052Kind) {
       return zuf::runBufrBatch(*request, std::cout, std::cerr);
     }
     if (request->kind == zuf::kIndicesKind || request->kind == zuf::kCsvKind) {

@@ -38,11 +38,12 @@ station::OperatorScriptHooks scriptHooks(station::COrlendApp &app) {
   telemetry::MeasurementState &state = app.state();
   const station::StationClock &clock = app.services().clock;
   h.heightM = [&state]() -> std::optional<double> {
-    if (state.Range.get() <= 0) {
+    const telemetry::SondeFix fix = state.Fix.get();
+    if (fix.Range <= 0) {
       return std::nullopt;
     }
     // Above the radar, as the hand-off's questions measure it.
-    return 1000 * telemetry::sondeHeightKm(state.Range.get(), state.Elevation.get());
+    return 1000 * fix.Height;
   };
   h.flightSeconds = [&state, &clock]() -> std::optional<double> {
     if (!state.FlightRunning) {

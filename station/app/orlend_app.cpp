@@ -5,8 +5,11 @@
 #include "main_frame.h"
 #include "parameter_wnd.h"
 #include "platform/dirclean.h"
+#include "runtime/station_runtime.h"
+#include "runtime_driver.h"
 #include "station/archive_dirs.h"
 #include "station/operator_protocol.h"
+#include "station/question_box.h"
 #include "station/radar_server_link.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
@@ -27,9 +30,28 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace station {
+
+namespace {
+
+// The radar server's local port is 5050. Runs that keep servers side by side
+// (the program's tests) move it with AERO_RADAR_SERVER_PORT; 0 keeps the usual.
+uint16_t radarServerPortSetting() {
+  const char *text = std::getenv("AERO_RADAR_SERVER_PORT");
+  if (!text) {
+    return 0;
+  }
+  unsigned port = 0;
+  const auto [end, ec] = std::from_chars(text, text + std::strlen(text), port);
+  return ec == std::errc() && *end == '\0' && port > 0 && port < 65536 ? static_cast<uint16_t>(port) : 0;
+}
+
+} // namespace
 
 COrlendApp::COrlendApp(RunOptions options, platform::Prompt &prompt)
     : options_(std::move(options)), prompt_(prompt) {}
@@ -73,11 +95,20 @@ int COrlendApp::initInstance() {
   }
   const StationClock &clock = clock_ ? *clock_ : systemClock();
   state_->setTickSource([&clock] { return clock.tickCount(); });
+  state_->setCalendarSource([&clock] { return clock.now(); });
   services_ = std::make_unique<StationServices>(StationServices{
       *config_, *log_, *sondes_, *link_, *state_, *loop_, *protocol_, prompt_, clock, wizardScript_.get()});
   if (training_) {
     services_->radarServerPort = training_->serverPort();
   }
+  RuntimeSettings runtimeSettings;
+  runtimeSettings.radarServerPort =
+      services_->radarServerPort != 0 ? services_->radarServerPort : radarServerPortSetting();
+  runtimeSettings.radarServerRetry = services_->radarServerRetryInterval;
+  questions_ = std::make_unique<PromptQuestionBox>(prompt_);
+  runtime_ = std::make_unique<StationRuntime>(*services_, *questions_, *events_, runtimeSettings);
+  services_->runtime = runtime_.get();
+  driver_ = std::make_unique<RuntimeDriver>(*runtime_, clock);
   if (!config_->CmdProcessorName.empty()) {
     // The scratch directory's files are removed directly, never through a shell.
     std::string error;
@@ -108,14 +139,8 @@ int COrlendApp::initInstance() {
     frame_->setWindowTitle(QString::fromUtf8("Учебный режим - ") + frame_->windowTitle());
   }
   if (CComplexWnd *panel = frame_->complexWnd()) {
-    recording_ = std::make_unique<StationFlightRecording>(*services_, frame_.get(), options_.unattended);
-    if (RadarServerLink *link = panel->radarServerLink()) {
-      // The recording tick ages what the link last received on channel 1.
-      recording_->recorder().setServerAges(&link->ages());
-      // A panel whose server never answered goes, and its link with it.
-      QObject::connect(panel, &CComplexWnd::creationFailed, qApp,
-                       [this] { recording_->recorder().setServerAges(nullptr); });
-    }
+    recording_ =
+        std::make_unique<StationFlightRecording>(*runtime_, *services_, frame_.get(), options_.unattended);
     if (training_) {
       // The operator lets the simulated balloon go with "Пуск" or "Автопуск".
       recording_->setReleaseHook([this] {
@@ -126,7 +151,7 @@ int COrlendApp::initInstance() {
     }
     panel->setFlightRecording(recording_.get());
     if (CParameterWnd *screen = frame_->parameterWnd()) {
-      recording_->attachScreen(*screen);
+      recording_->attachScreen(*screen, *events_);
     }
     // Queued: the exit is confirmed inside the panel's own click handler.
     QObject::connect(
@@ -221,9 +246,14 @@ void COrlendApp::exitInstance() {
   // The panel goes first: it stops the recording timer that feeds the recorder.
   frame_.reset();
   recording_.reset();
+  driver_.reset();
   if (loop_) {
     loop_->stop();
   }
+  // The runtime ends the radar server link and closes the protocol; its
+  // background work finishes what was posted.
+  runtime_.reset();
+  questions_.reset();
   services_.reset();
   wizardScript_.reset();
   loop_.reset();

@@ -27,6 +27,9 @@ class AcquisitionEvents;
 class WizardScript;
 class StationFlightRecording;
 class StationClock;
+class StationRuntime;
+class RuntimeDriver;
+class QuestionBox;
 struct StationServices;
 
 struct RunOptions {
@@ -61,6 +64,7 @@ public:
   AcquisitionEvents &acquisitionEvents() { return *events_; }
   StationServices &services() { return *services_; }
   StationFlightRecording *flightRecording() { return recording_.get(); }
+  StationRuntime &runtime() { return *runtime_; }
 
   // The orderly exit: closes the frame and leaves the event loop with code.
   void requestExit(int code = 0);
@@ -84,6 +88,9 @@ private:
   std::unique_ptr<telemetry::AcquisitionLoop> loop_;
   std::unique_ptr<WizardScript> wizardScript_;
   std::unique_ptr<StationServices> services_;
+  std::unique_ptr<QuestionBox> questions_; // until the flight recording brings its own
+  std::unique_ptr<StationRuntime> runtime_;
+  std::unique_ptr<RuntimeDriver> driver_;
   std::unique_ptr<StationImages> images_;
   std::unique_ptr<CMainFrame> frame_;
   std::unique_ptr<StationFlightRecording> recording_;

@@ -3,7 +3,6 @@
 add_library(aero_flight_recorder STATIC
   ${CMAKE_CURRENT_LIST_DIR}/src/flight_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/flight_record_format.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/earlier_flight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/flight_recorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/launch_detector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/telegram_handoff.cpp

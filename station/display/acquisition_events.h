@@ -1,16 +1,18 @@
 #pragma once
-// The acquisition loop's news as Qt signals. The loop calls these on its own
-// thread; receivers in the user-interface thread get them queued, so no
-// window is touched from the loop's thread. Connect with a receiver object
-// (or Qt::QueuedConnection): a bare lambda would run on the loop's thread.
-#include "telemetry/acquisition_observer.h"
+// The station runtime's and the acquisition loop's news as Qt signals. The
+// loop calls its part on its own thread, the runtime on the owner's; receivers
+// in the user-interface thread get them queued, so no window is touched from
+// the loop's thread. Connect with a receiver object (or Qt::QueuedConnection):
+// a bare lambda would run on the loop's thread.
+#include "runtime/runtime_observer.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace station {
 
-class AcquisitionEvents : public QObject, public telemetry::AcquisitionObserver {
+class AcquisitionEvents : public QObject, public RuntimeObserver {
   Q_OBJECT
 public:
   using QObject::QObject;
@@ -26,6 +28,25 @@ public:
   }
   void flipOverHidden() override { emit flipOverEnded(); }
 
+  void created(bool connected) override { emit runtimeCreated(connected); }
+  void secondTicked(const StationSecond &s) override {
+    emit stationSecond(static_cast<qint64>(s.now), static_cast<qint64>(s.flightElapsed));
+  }
+  void minuteTicked(double ascentRate) override { emit stationMinute(ascentRate); }
+  void telegramKindsEnabled(const std::vector<std::string> &kinds, bool enabled) override {
+    QStringList list;
+    for (const std::string &k : kinds) {
+      list << QString::fromStdString(k);
+    }
+    emit telegramKindsSwitched(list, enabled);
+  }
+  void autoZoneSwitchSet() override { emit autoZoneSwitchChanged(); }
+  void launchDetected() override { emit launchSeen(); }
+  void handedOff(const std::string &kind, bool started) override {
+    emit telegramHandedOff(QString::fromStdString(kind), started);
+  }
+  void acquisitionStopped(bool threadEnded) override { emit acquisitionEnded(threadEnded); }
+
 signals:
   void modulesRefreshed();
   void phaseFinished(int phase);
@@ -35,6 +56,15 @@ signals:
   void transmitterRetuned(int megahertz);
   void flipOverStarted(const QString &notice);
   void flipOverEnded();
+
+  void runtimeCreated(bool connected);
+  void stationSecond(qint64 now, qint64 flightElapsed);
+  void stationMinute(double ascentRate);
+  void telegramKindsSwitched(const QStringList &kinds, bool enabled);
+  void autoZoneSwitchChanged();
+  void launchSeen();
+  void telegramHandedOff(const QString &kind, bool started);
+  void acquisitionEnded(bool threadEnded);
 };
 
 } // namespace station

@@ -3,8 +3,11 @@
 #include "acquisition_events.h"
 #include "mode_dlg.h"
 #include "platform/prompt.h"
+#include "runtime/station_runtime.h"
+#include "runtime_driver.h"
 #include "settings_sheet.h"
 #include "station/operator_protocol.h"
+#include "station/question_box.h"
 #include "station/radar_server_link.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
@@ -20,9 +23,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
-#include <cstring>
 
 namespace station {
 
@@ -35,31 +35,63 @@ CComplexWnd::CComplexWnd(StationServices &services, const StationImages &images,
   f.setPointSize(9);
   setFont(f);
 
+  if (s_.runtime) {
+    runtime_ = s_.runtime;
+  } else {
+    if (!events) {
+      ownEvents_ = std::make_unique<AcquisitionEvents>();
+    }
+    ownQuestions_ = std::make_unique<PromptQuestionBox>(s_.prompt);
+    RuntimeSettings settings;
+    settings.radarServerPort = s_.radarServerPort;
+    settings.radarServerRetry = s_.radarServerRetryInterval;
+    RuntimeObserver &observer = events ? static_cast<RuntimeObserver &>(*events) : *ownEvents_;
+    ownRuntime_ = std::make_unique<StationRuntime>(s_, *ownQuestions_, observer, settings);
+    runtime_ = ownRuntime_.get();
+    driver_ = new RuntimeDriver(*runtime_, s_.clock, this);
+  }
+  AcquisitionEvents *news = events ? events : ownEvents_.get();
+
   modes_ = std::make_unique<StationModes>(services, *this);
-  modes_->onParameterScreen = [this](bool on) { emit complexPowerChanged(on); };
+  modes_->onParameterScreen = [this](bool on) {
+    runtime_->setValuesShown(on);
+    emit complexPowerChanged(on);
+  };
   modes_->onParameterTabs = [this](bool on) { emit parameterTabsChanged(on); };
+  // The recording timer reaches the recorder through the flight button's
+  // recording, which decides whether there is one.
+  runtime_->setRecordTick([this] { modes_->recordTick(); });
   buildControls();
   panelChanged();
 
-  connect(&recordingTimer_, &QTimer::timeout, this, [this] { modes_->recordTick(); });
-  warmUpTimer_.setInterval(s_.clock.timerMs(1000));
-  connect(&warmUpTimer_, &QTimer::timeout, this, [this] { modes_->warmUpTick(); });
-  if (events) {
+  if (news) {
     // Emitted on the loop's thread, delivered here on the panel's.
-    connect(events, &AcquisitionEvents::modulesRefreshed, this, &CComplexWnd::refreshModules,
+    connect(news, &AcquisitionEvents::modulesRefreshed, this, &CComplexWnd::refreshModules,
             Qt::QueuedConnection);
+    // Queued: the application may destroy the panel when no server answered.
+    connect(
+        news, &AcquisitionEvents::runtimeCreated, this,
+        [this](bool connected) {
+          if (connected) {
+            finishCreate();
+          } else {
+            emit creationFailed();
+          }
+        },
+        Qt::QueuedConnection);
   }
 }
 
 CComplexWnd::~CComplexWnd() {
-  recordingTimer_.stop();
-  warmUpTimer_.stop();
-  s_.protocol.close();
-  stopRadarServerLink();
+  runtime_->setRecordTick({});
+  runtime_->setWarmUp(false, {});
+  // The own runtime ends its server and its link's thread before the panel goes.
+  delete driver_;
+  ownRuntime_.reset();
 }
 
 void CComplexWnd::create() {
-  if (startRadarServerLink()) {
+  if (runtime_->create()) {
     finishCreate();
   } else {
     // Shown once the radar server has answered.
@@ -68,73 +100,12 @@ void CComplexWnd::create() {
 }
 
 void CComplexWnd::finishCreate() {
-  s_.protocol.create(std::filesystem::path(s_.config.ArchiveFileDir) / "Protocol.txt",
-                     s_.config.StationLocation, s_.config.StationIndex);
-  // A zero period would make the timer spin.
-  recordingTimer_.start(
-      s_.clock.timerMs(static_cast<int>(std::clamp<uint32_t>(s_.config.ProtocolDelay, 10, 0x7FFFFFFF))));
   created_ = true;
   show();
 }
 
-namespace {
-
-// The station talks to its radar server on port 5050. Tests that run
-// servers side by side move it with AERO_RADAR_SERVER_PORT; it is not a
-// station setting.
-RadarServerOptions radarServerOptions(uint16_t runPort, std::chrono::milliseconds retryInterval) {
-  RadarServerOptions o;
-  o.retryInterval = retryInterval;
-  if (runPort != 0) {
-    o.port = runPort;
-    return o;
-  }
-  if (const char *text = std::getenv("AERO_RADAR_SERVER_PORT")) {
-    unsigned port = 0;
-    const auto [end, ec] = std::from_chars(text, text + std::strlen(text), port);
-    if (ec == std::errc() && *end == '\0' && port > 0 && port < 65536) {
-      o.port = static_cast<uint16_t>(port);
-    }
-  }
-  return o;
-}
-
-} // namespace
-
-bool CComplexWnd::startRadarServerLink() {
-  radarLink_ =
-      std::make_unique<RadarServerLink>(s_.config, s_.sondes, s_.state, s_.log,
-                                        radarServerOptions(s_.radarServerPort, s_.radarServerRetryInterval));
-  // The link's thread only asks; the work is done here, on the panel's thread.
-  radarLink_->setNotifier([this] {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (radarLink_) {
-            radarLink_->dispatch();
-          }
-        },
-        Qt::QueuedConnection);
-  });
-  radarLink_->setStartedHandler([this](bool connected) {
-    if (connected) {
-      finishCreate();
-    } else {
-      emit creationFailed();
-    }
-  });
-  return radarLink_->start() == RadarServerLink::StartOutcome::Ready;
-}
-
-void CComplexWnd::stopRadarServerLink() {
-  // Ends the server and joins the link's thread before the panel goes.
-  radarLink_.reset();
-}
-
-void CComplexWnd::terminateRadarServer() {
-  if (radarLink_) {
-    radarLink_->terminateServer();
-  }
+RadarServerLink *CComplexWnd::radarServerLink() const {
+  return runtime_->radarServerLink();
 }
 
 void CComplexWnd::setFlightRecording(FlightRecording *recording) {
@@ -318,16 +289,12 @@ bool CComplexWnd::runCheckUpWizard(bool &openExtraPanel) {
 }
 
 bool CComplexWnd::runPreFlightWizard() {
-  WizardContext context{s_, {}, [this] { terminateRadarServer(); }, modes_->linkTarget()};
+  WizardContext context{s_, {}, [this] { runtime_->terminateRadarServer(); }, modes_->linkTarget()};
   return runStepDialogs(context, this, preFlightSteps());
 }
 
 void CComplexWnd::setWarmUpTimer(bool running) {
-  if (running) {
-    warmUpTimer_.start();
-  } else {
-    warmUpTimer_.stop();
-  }
+  runtime_->setWarmUp(running, [this] { modes_->warmUpTick(); });
 }
 
 void CComplexWnd::closeProgram() {

@@ -1,12 +1,13 @@
 #pragma once
 // The control panel: the right quarter of the station window. It shows the
 // state of StationModes (buttons, lock boxes, module rows with their lamps)
-// and turns clicks into its commands; it keeps the recording timer (timer 1)
-// and the warm-up timer (timer 2) and runs the wizards.
+// and turns clicks into its commands, and it runs the wizards. The station
+// runtime keeps the recording and warm-up timers, the radar server link and
+// the operator protocol: the application's, or the panel's own when it is
+// made alone.
 #include "station/station_modes.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -23,27 +24,32 @@ class StationImages;
 class AcquisitionEvents;
 class TabbedText;
 class RadarServerLink;
+class StationRuntime;
+class RuntimeDriver;
+class QuestionBox;
 class CModeDlg;
 class CStatusDlg;
 
 class CComplexWnd : public QWidget, public ModesView {
   Q_OBJECT
 public:
-  // events: the acquisition loop's news (the module refresh); may be null.
+  // events: the acquisition loop's and the runtime's news; may be null.
+  // Without a runtime in the services the panel makes and drives its own,
+  // with `events` (or its own relay) as the observer.
   CComplexWnd(StationServices &services, const StationImages &images, AcquisitionEvents *events,
               QWidget *parent);
   ~CComplexWnd() override;
 
-  // The rest of the panel's creation: the radar server link, the operator
-  // protocol and the recording timer. Where a radar server is used the panel
-  // stays hidden until the first connection is made, then finishes and shows
-  // itself, or emits creationFailed() when the connection is given up; the
-  // event loop runs on meanwhile.
+  // The rest of the panel's creation: the runtime's (the radar server link,
+  // the operator protocol and the recording timer). Where a radar server is
+  // used the panel stays hidden until the first connection is made, then
+  // shows itself, or emits creationFailed() when the connection is given up;
+  // the event loop runs on meanwhile.
   void create();
   bool created() const { return created_; }
-  // The link of stations with an outside telemetry processor; null otherwise
-  // and before create().
-  RadarServerLink *radarServerLink() const { return radarLink_.get(); }
+  // The link of stations with an outside telemetry processor; null before create().
+  RadarServerLink *radarServerLink() const;
+  StationRuntime &runtime() const { return *runtime_; }
 
   StationModes &modes() { return *modes_; }
   // A control by its command id (buttons, locks, lamps) or a row text by
@@ -51,7 +57,6 @@ public:
   QWidget *control(int id) const;
   // The recorder behind the flight button and the recording timer.
   void setFlightRecording(FlightRecording *recording);
-  const QTimer &recordingTimer() const { return recordingTimer_; }
 
   // The windows the panel opens.
   void openSettings() override;
@@ -85,10 +90,6 @@ private:
   void setWarmUpTimer(bool running) override;
   void closeProgram() override;
 
-  // The radar server link of stations with an outside telemetry processor.
-  bool startRadarServerLink();
-  void stopRadarServerLink();
-  void terminateRadarServer();
   void finishCreate();
 
   void buildControls();
@@ -97,9 +98,13 @@ private:
 
   StationServices &s_;
   const StationImages &images_;
+  // The panel's own runtime, when the services bring none.
+  std::unique_ptr<AcquisitionEvents> ownEvents_;
+  std::unique_ptr<QuestionBox> ownQuestions_;
+  std::unique_ptr<StationRuntime> ownRuntime_;
+  StationRuntime *runtime_ = nullptr;
+  RuntimeDriver *driver_ = nullptr;
   std::unique_ptr<StationModes> modes_;
-  QTimer recordingTimer_; // timer 1
-  QTimer warmUpTimer_;    // timer 2
   QLabel *complexText_ = nullptr;
   std::map<int, QWidget *> controls_;
   std::map<int, TabbedText *> rowTexts_;
@@ -108,7 +113,6 @@ private:
   std::map<int, QCheckBox *> locks_;
   QWidget *powerGroup_ = nullptr;
   QWidget *rowsGroup_ = nullptr;
-  std::unique_ptr<RadarServerLink> radarLink_;
   bool created_ = false;
   QPointer<CModeDlg> modeDlg_;
   QPointer<CStatusDlg> statusDlg_;

@@ -64,14 +64,15 @@ QPointF CCoordsGraphWnd::sightPoint() const {
   QPainter none;
   CMyDC dc(none);
   setProfileWorld(dc, profileRect());
-  const double range = context_.state.Range.get();
-  const double e = context_.state.Elevation.get() * kDegree;
+  const telemetry::SondeFix fix = context_.state.Fix.get();
+  const double range = fix.Range;
+  const double e = fix.Elevation * kDegree;
   return dc.toDevice(range * std::cos(e), range * std::sin(e));
 }
 
 QPointF CCoordsGraphWnd::azimuthEnd() const {
   const QRect r = azimuthRect();
-  return polar(QRectF(r).center(), context_.state.Azimuth.get(), r.width() / 2.0 - 2);
+  return polar(QRectF(r).center(), context_.state.Fix.get().Azimuth, r.width() / 2.0 - 2);
 }
 
 void CCoordsGraphWnd::refreshLive() {
@@ -81,11 +82,11 @@ void CCoordsGraphWnd::refreshLive() {
 }
 
 void CCoordsGraphWnd::placeTips() {
-  profileTip_->place(QString::fromStdString(strprintf("D=%.1f\nE=%.1f", context_.state.Range.get(),
-                                                      context_.state.Elevation.get())),
+  const telemetry::SondeFix fix = context_.state.Fix.get();
+  profileTip_->place(QString::fromStdString(strprintf("D=%.1f\nE=%.1f", fix.Range, fix.Elevation)),
                      sightPoint().toPoint(), CTextTip::TopLeft);
-  azimuthTip_->place(QString::fromStdString(strprintf("A=%.1f", context_.state.Azimuth.get())),
-                     azimuthEnd().toPoint(), CTextTip::BottomRight);
+  azimuthTip_->place(QString::fromStdString(strprintf("A=%.1f", fix.Azimuth)), azimuthEnd().toPoint(),
+                     CTextTip::BottomRight);
 }
 
 void CCoordsGraphWnd::placeLabels() {
@@ -117,9 +118,10 @@ void CCoordsGraphWnd::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing, false);
   const telemetry::MinuteRings rings = context_.state.Minutes.get();
-  const double range = context_.state.Range.get();
-  const double e = context_.state.Elevation.get() * kDegree;
-  const double azimuth = context_.state.Azimuth.get();
+  const telemetry::SondeFix fix = context_.state.Fix.get();
+  const double range = fix.Range;
+  const double e = fix.Elevation * kDegree;
+  const double azimuth = fix.Azimuth;
 
   // Profile plot.
   const QRect pr = profileRect();

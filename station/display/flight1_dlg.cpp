@@ -1,8 +1,10 @@
 // Before any Qt header: Qt's "signals" keyword would rename a parameter there.
 #include "telemetry/measurement_state.h"
 
+#include "acquisition_events.h"
 #include "dialog_units.h"
 #include "flight1_dlg.h"
+#include "runtime/station_runtime.h"
 #include "station/flight_recorder.h"
 #include "station/strformat.h"
 #include "station/wizard_script.h"
@@ -89,8 +91,29 @@ CFlight1Dlg::CFlight1Dlg(const StationConfig &config, telemetry::MeasurementStat
   connect(this, &QDialog::finished, &timer_, &QTimer::stop);
 }
 
+void CFlight1Dlg::detectThrough(StationRuntime &runtime, AcquisitionEvents &events) {
+  runtime_ = &runtime;
+  runtime_->prepareLaunchDetection();
+  connect(&events, &AcquisitionEvents::launchSeen, this, [this] {
+    if (auto_->isChecked()) {
+      accept();
+    }
+  });
+  // A release or the close ends the runtime's detection; the trace stays
+  // open until the next mode command.
+  connect(this, &QDialog::finished, this, [this] { runtime_->stopLaunchDetection(); });
+}
+
 void CFlight1Dlg::autoLaunchToggled(bool on) {
   launch_->setEnabled(!on);
+  if (runtime_) {
+    if (on) {
+      runtime_->armLaunchDetection();
+    } else {
+      runtime_->disarmLaunchDetection();
+    }
+    return;
+  }
   if (on) {
     detector_.arm();
     timer_.start();

@@ -21,6 +21,8 @@ namespace station {
 class StationConfig;
 class FlightRecorder;
 class WizardScript;
+class StationRuntime;
+class AcquisitionEvents;
 
 class CFlight1Dlg : public QDialog {
   Q_OBJECT
@@ -31,6 +33,10 @@ public:
 
   // The detection timer's period (2 s); shorter in training and tests.
   void setDetectionPeriod(int ms) { timer_.setInterval(ms); }
+  // The station runtime detects the release on its clock instead: "Автопуск"
+  // arms and disarms its detection, and its news of the release closes the
+  // dialog. Before run().
+  void detectThrough(StationRuntime &runtime, AcquisitionEvents &events);
   // Shows the dialog modally. With a script, its next action for this
   // dialog ticks "Автопуск" (field 1006) and presses "Пуск" (1) or
   // "Отмена" (2); without an action for it the dialog is cancelled.
@@ -56,6 +62,7 @@ private:
 
   LaunchDetector detector_;
   QTimer timer_;
+  StationRuntime *runtime_ = nullptr;
   QLabel *zone_ = nullptr;
   QLabel *tracking_ = nullptr;
   QLabel *range_ = nullptr;

@@ -18,13 +18,12 @@ std::string marked(std::string text, bool doubtful) {
 
 ValueTexts valueTexts(const telemetry::MeasurementState &state, int32_t telemetrySource) {
   ValueTexts t;
-  const double range = state.Range.get();
-  const double elevation = state.Elevation.get();
+  const telemetry::SondeFix fix = state.Fix.get();
   const bool rangeDoubt = state.RangeStatus.load() != 0;
-  t.range = marked(strprintf("%#.2f", range), rangeDoubt);
-  t.height = marked(strprintf("%#.2f", telemetry::sondeHeightKm(range, elevation)), rangeDoubt);
-  t.azimuth = strprintf("%#.2f", state.Azimuth.get());
-  t.elevation = strprintf("%#.2f", elevation);
+  t.range = marked(strprintf("%#.2f", fix.Range), rangeDoubt);
+  t.height = marked(strprintf("%#.2f", fix.Height), rangeDoubt);
+  t.azimuth = strprintf("%#.2f", fix.Azimuth);
+  t.elevation = strprintf("%#.2f", fix.Elevation);
 
   const telemetry::TelemetryChannel ch = state.Channels[telemetrySource == 1 ? 1 : 0].get();
   t.temperature = marked(strprintf("%#.1f", ch.Temperature), ch.TempInvalid != 0);

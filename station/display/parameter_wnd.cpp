@@ -18,8 +18,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTabBar>
-#include <QTimer>
-#include <cmath>
 
 namespace station {
 
@@ -138,13 +136,6 @@ CParameterWnd::CParameterWnd(const StationImages &images, const DisplayContext &
       showPanel(index);
     }
   });
-
-  timer1_ = new QTimer(this);
-  timer1_->setInterval(context_.secondMs);
-  connect(timer1_, &QTimer::timeout, this, &CParameterWnd::secondTick);
-  timer2_ = new QTimer(this);
-  timer2_->setInterval(60 * context_.secondMs);
-  connect(timer2_, &QTimer::timeout, this, &CParameterWnd::minuteTick);
 }
 
 CParameterWnd::~CParameterWnd() = default;
@@ -169,6 +160,9 @@ void CParameterWnd::connectAcquisition(const AcquisitionEvents &events) {
           Qt::QueuedConnection);
   connect(&events, &AcquisitionEvents::transmitterRetuned, transr_,
           &CTransrGraphWnd::showTransmitterFrequency, Qt::QueuedConnection);
+  connect(&events, &AcquisitionEvents::stationSecond, this, &CParameterWnd::showSecond, Qt::QueuedConnection);
+  connect(&events, &AcquisitionEvents::stationMinute, this, &CParameterWnd::showAscentRate,
+          Qt::QueuedConnection);
 }
 
 void CParameterWnd::resizeEvent(QResizeEvent *) {
@@ -228,18 +222,7 @@ void CParameterWnd::enableValues(bool enable) {
   for (QLineEdit *f : fields_) {
     f->setEnabled(enable);
   }
-  if (enable) {
-    previousHeight_ = 0;
-    timer1_->start();
-    timer2_->start();
-  } else {
-    timer1_->stop();
-    timer2_->stop();
-    context_.state.Minutes.update([](telemetry::MinuteRings &m) {
-      m.Distance.clear();
-      m.Height.clear();
-      m.Azimuth.clear();
-    });
+  if (!enable) {
     setField(fields_[kDate], kZeroDate);
     setField(fields_[kTime], kZeroTime);
   }
@@ -289,34 +272,22 @@ void CParameterWnd::refresh() {
   setField(fields_[kHumPeriod], v.humPeriod);
 }
 
-void CParameterWnd::secondTick() {
-  telemetry::MeasurementState &state = context_.state;
-  ++state.Tick;
-  const std::time_t now = context_.clock();
-  const ClockTexts c = clockTexts(now, context_.config.ClockMode, context_.config.LocalToMoscowDiff);
+void CParameterWnd::showSecond(qint64 now, qint64 flightElapsed) {
+  if (!enabled_) {
+    return; // a tick queued before the switch-off
+  }
+  const ClockTexts c =
+      clockTexts(std::time_t(now), context_.config.ClockMode, context_.config.LocalToMoscowDiff);
   if (c.update) {
     setField(fields_[kDate], c.date);
     setField(fields_[kTime], c.time);
   }
-  const long elapsed = flightElapsed(state.FlightRunning != 0, now, state.FlightStartTime.get());
-  state.FlightElapsed = elapsed;
-  setField(fields_[kFlight], flightTimeText(elapsed));
+  setField(fields_[kFlight], flightTimeText(long(flightElapsed)));
 }
 
-void CParameterWnd::minuteTick() {
-  telemetry::MeasurementState &state = context_.state;
-  const double range = state.Range.get();
-  const double elevation = state.Elevation.get();
-  const double azimuth = state.Azimuth.get();
-  const double h = telemetry::sondeHeightFlatKm(range, elevation);
-  setField(fields_[kAscent], ascentRateText(ascentRate(h, previousHeight_)));
-  previousHeight_ = h;
-  const double distance = range * std::cos(elevation * M_PI / 180.0);
-  state.Minutes.update([&](telemetry::MinuteRings &m) {
-    m.Distance.push(float(distance));
-    m.Height.push(float(h));
-    m.Azimuth.push(float(azimuth));
-  });
+void CParameterWnd::showAscentRate(double rate) {
+  setField(fields_[kAscent], ascentRateText(rate));
+  coords_->update();
 }
 
 } // namespace station

@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QTabBar;
 class QFrame;
-class QTimer;
 
 namespace station {
 
@@ -33,7 +32,8 @@ public:
                 TelegramRequest handOff = {});
   ~CParameterWnd() override;
 
-  // The acquisition thread's notifications, queued to this window's thread.
+  // The acquisition thread's and the runtime's news, queued to this
+  // window's thread.
   void connectAcquisition(const AcquisitionEvents &events);
 
   CCoordsGraphWnd *coordsGraph() const { return coords_; }
@@ -54,9 +54,10 @@ public slots:
   void enableTabs(bool enable);
   // After each acquisition phase.
   void refresh();
-  // Timer 1 (every second) and timer 2 (every minute).
-  void secondTick();
-  void minuteTick();
+  // The runtime's one-second tick: the clocks and the flight time.
+  void showSecond(qint64 now, qint64 flightElapsed);
+  // Its one-minute tick: the ascent rate (m/s); the trail is redrawn.
+  void showAscentRate(double rate);
   void showPanel(int index);
 
 protected:
@@ -80,11 +81,8 @@ private:
   CTransrGraphWnd *transr_;
   CTelegrGraphWnd *telegr_;
   std::array<QWidget *, 5> panels_{};
-  QTimer *timer1_;
-  QTimer *timer2_;
   int current_ = -1;
   bool enabled_ = false;
-  double previousHeight_ = 0;
 };
 
 } // namespace station

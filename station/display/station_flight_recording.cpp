@@ -1,9 +1,11 @@
 // Before any Qt header: Qt's "signals" keyword would rename a parameter there.
 #include "telemetry/measurement_state.h"
 
+#include "acquisition_events.h"
 #include "flight1_dlg.h"
 #include "parameter_wnd.h"
 #include "qt_question_box.h"
+#include "runtime/station_runtime.h"
 #include "station/station_clock.h"
 #include "station/station_services.h"
 #include "station_flight_recording.h"
@@ -17,40 +19,45 @@
 
 namespace station {
 
-StationFlightRecording::StationFlightRecording(StationServices &services, QWidget *parent, bool unattended)
-    : s_(services), parent_(parent),
+StationFlightRecording::StationFlightRecording(StationRuntime &runtime, StationServices &services,
+                                               QWidget *parent, bool unattended)
+    : runtime_(runtime), s_(services), parent_(parent),
       questions_(unattended
                      ? std::unique_ptr<QuestionBox>(std::make_unique<PromptQuestionBox>(services.prompt))
                      : std::make_unique<QtQuestionBox>(parent)),
-      recorder_(services.config, services.sondes, services.state, services.log, services.protocol,
-                FlightClock::of(services.clock)),
-      handOff_(services.config, services.state, *questions_),
       detectionPeriodMs_(services.clock.timerMs(LaunchDetector::kPeriodMs)) {
-  recorder_.setHooks(handOffHooks(handOff_));
+  runtime_.setQuestionBox(questions_.get());
 }
 
-StationFlightRecording::~StationFlightRecording() = default;
+StationFlightRecording::~StationFlightRecording() {
+  // The runtime may outlive this recording.
+  runtime_.setQuestionBox(nullptr);
+}
 
-void StationFlightRecording::attachScreen(CParameterWnd &screen) {
-  handOff_.setPanel(
-      [panel = QPointer<CTelegrGraphWnd>(screen.telegrGraph())](const std::vector<int> &ids, bool enabled) {
-        for (int id : ids) {
-          if (QPushButton *b = panel ? panel->button(id) : nullptr) {
-            b->setEnabled(enabled);
-          }
-        }
-      });
-  screen.telegrGraph()->setHandOff([this](const std::string &kind) { handOff_.handOff(kind); });
-  recorder_.setHooks(handOffHooks(handOff_, [transceiver = QPointer<CTransrGraphWnd>(screen.transrGraph())] {
-    if (transceiver) {
-      transceiver->syncZone();
-    }
-  }));
+FlightRecorder &StationFlightRecording::recorder() {
+  return runtime_.recorder();
+}
+
+TelegramHandOff &StationFlightRecording::handOff() {
+  return runtime_.telegramHandOff();
+}
+
+void StationFlightRecording::attachScreen(CParameterWnd &screen, AcquisitionEvents &events) {
+  events_ = &events;
+  CTelegrGraphWnd *telegrams = screen.telegrGraph();
+  QObject::connect(&events, &AcquisitionEvents::telegramKindsSwitched, telegrams,
+                   &CTelegrGraphWnd::enableKinds);
+  telegrams->setHandOff([this](const std::string &kind) { runtime_.handOff(kind); });
+  QObject::connect(&events, &AcquisitionEvents::autoZoneSwitchChanged, screen.transrGraph(),
+                   &CTransrGraphWnd::syncZone);
 }
 
 bool StationFlightRecording::startFlight() {
-  CFlight1Dlg dlg(s_.config, s_.state, recorder_, parent_, FlightClock::of(s_.clock));
+  CFlight1Dlg dlg(s_.config, s_.state, runtime_.recorder(), parent_, FlightClock::of(s_.clock));
   dlg.setDetectionPeriod(detectionPeriodMs_);
+  if (events_) {
+    dlg.detectThrough(runtime_, *events_);
+  }
   if (releaseHook_) {
     // A real balloon goes a while after the operator ticks "Автопуск": the
     // detector first gathers its heights on the ground, or it would take an
@@ -70,20 +77,20 @@ bool StationFlightRecording::startFlight() {
   if (dlg.run(s_.wizardScript) != QDialog::Accepted) {
     return false;
   }
-  recorder_.start();
+  runtime_.startFlight();
   return true;
 }
 
 void StationFlightRecording::endFlight() {
-  recorder_.end();
+  runtime_.endFlight();
 }
 
 void StationFlightRecording::abandonFlight() {
-  recorder_.abandon();
+  runtime_.abandonFlight();
 }
 
 void StationFlightRecording::recordTick() {
-  recorder_.tick();
+  runtime_.recorder().tick();
 }
 
 } // namespace station

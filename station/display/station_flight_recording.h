@@ -1,12 +1,13 @@
 #pragma once
-// The flight recorder behind the control panel's flight button and recording
-// timer: the flight start dialog, the record files, and the hand-off to the
-// processor with its questions during the flight.
+// The flight button's recording: the flight start dialog in front of the
+// station runtime's flight recorder, and the parameter screen's telegram
+// panel and zone box following the runtime's news.
 #include "station/flight_recorder.h"
 #include "station/flight_recording.h"
 #include "station/launch_detector.h"
 #include "station/telegram_handoff.h"
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -14,14 +15,17 @@ class QWidget;
 namespace station {
 
 struct StationServices;
+class StationRuntime;
 class QuestionBox;
 class CParameterWnd;
+class AcquisitionEvents;
 
 class StationFlightRecording : public FlightRecording {
 public:
   // Questions go to message boxes that do not block over `parent`, or,
   // with `unattended`, to the services' prompt, which answers at once.
-  StationFlightRecording(StationServices &services, QWidget *parent, bool unattended);
+  StationFlightRecording(StationRuntime &runtime, StationServices &services, QWidget *parent,
+                         bool unattended);
   ~StationFlightRecording() override;
 
   bool startFlight() override;
@@ -29,13 +33,14 @@ public:
   void abandonFlight() override;
   void recordTick() override;
 
-  FlightRecorder &recorder() { return recorder_; }
+  FlightRecorder &recorder();
   // What the telegram panel's buttons call, and where it is switched on and off.
-  TelegramHandOff &handOff() { return handOff_; }
-  // The parameter screen's telegram buttons hand the flight off and are
-  // switched by the recorder; its transceiver panel's "Автопереход" box
-  // follows the flight start.
-  void attachScreen(CParameterWnd &screen);
+  TelegramHandOff &handOff();
+  // The parameter screen's telegram buttons hand the flight off through the
+  // runtime and follow the kinds it offers; its transceiver panel's
+  // "Автопереход" box follows the flight start. `events` carries the
+  // runtime's news.
+  void attachScreen(CParameterWnd &screen, AcquisitionEvents &events);
   // The period of the start dialog's detection timer (2 s on a station).
   void setDetectionPeriod(int ms) { detectionPeriodMs_ = ms; }
   // Training mode's release of its simulated balloon: at "Пуск" at once, after
@@ -44,13 +49,13 @@ public:
   static constexpr int kReleaseAfterDetectionTicks = 15;
 
 private:
+  StationRuntime &runtime_;
   StationServices &s_;
   QWidget *parent_;
   std::unique_ptr<QuestionBox> questions_;
-  FlightRecorder recorder_;
-  TelegramHandOff handOff_;
   int detectionPeriodMs_ = LaunchDetector::kPeriodMs;
   std::function<void()> releaseHook_;
+  AcquisitionEvents *events_ = nullptr; // the runtime's news, once a screen is attached
 };
 
 } // namespace station

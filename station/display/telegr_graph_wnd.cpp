@@ -59,14 +59,11 @@ QPushButton *CTelegrGraphWnd::button(int id) const {
   return i >= 0 && i < 7 ? buttons_[size_t(i)] : nullptr;
 }
 
-void CTelegrGraphWnd::enableButtons(bool enable) {
-  const uint32_t type = context_.config.AeroProcessorType;
-  if (type == 1) {
-    for (int i = 1; i < 7; ++i) {
+void CTelegrGraphWnd::enableKinds(const QStringList &kinds, bool enable) {
+  for (int i = 0; i < 7; ++i) {
+    if (kinds.contains(QString::fromUtf8(kButtons[i].kind))) {
       buttons_[size_t(i)]->setEnabled(enable);
     }
-  } else if (type == 2) {
-    buttons_[0]->setEnabled(enable);
   }
 }
 

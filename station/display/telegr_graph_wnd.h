@@ -3,6 +3,7 @@
 // the aerological processor.
 #include "display_context.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 
@@ -18,8 +19,9 @@ public:
   // `handOff` receives the kind of the pressed button.
   CTelegrGraphWnd(const DisplayContext &context, TelegramRequest handOff, QWidget *parent);
 
-  // By AeroProcessorType: 1 the six kind buttons, 2 "Создать", otherwise none.
-  void enableButtons(bool enable);
+  // Switches the buttons of the given kinds ("" is "Создать"), as the
+  // station runtime offers them.
+  void enableKinds(const QStringList &kinds, bool enable);
   void setHandOff(TelegramRequest handOff) { handOff_ = std::move(handOff); }
   QPushButton *button(int id) const;
 

@@ -185,4 +185,22 @@ TEST(BufrPlot, RelativeHumidityFromDewPoint) {
   EXPECT_FALSE(known(relativeHumidity(10, 30))); // a dew point above the temperature is damaged
 }
 
+// The processor's own report (fixtures/zuf_309057.bufr, written by
+// ZufProcessor --batch BASE BUFR for a short simulated sounding).
+TEST(BufrReader, OpensTheProcessorsReport) {
+  const BufrFile f = readBufrSoundings(readBytes(std::filesystem::path(AERO_SOURCE_DIR) /
+                                                 "archive-viewer/core/tests/fixtures/zuf_309057.bufr"));
+  EXPECT_EQ(f.error, "");
+  ASSERT_EQ(f.soundings.size(), 1u);
+  const BufrSounding &s = f.soundings[0];
+  EXPECT_EQ(s.descriptor, 309057);
+  EXPECT_EQ(s.name(), "27612 03.07.2026 11:30");
+  EXPECT_NEAR(s.latitude, 55, 1e-9);
+  EXPECT_NEAR(s.longitude, 37, 1e-9);
+  EXPECT_EQ(s.stationHeight, 150);
+  ASSERT_EQ(s.levels.size(), 45u);
+  EXPECT_NEAR(s.levels[1].pressure, 995.9, 1e-9);
+  EXPECT_EQ(s.levels[1].height, 150);
+}
+
 } // namespace

@@ -1,4 +1,4 @@
-// ZufProcessor --batch BASE BUFR: the report as bytes on standard output or
+// ZufProcessor --batch BASE BUFR (and BUFR052): the report as bytes on standard output or
 // archived beside the flight, the same bytes on every run and under any
 // locale, and the batch mode's exit codes.
 #include "testing/tempdir.h"
@@ -32,6 +32,15 @@ Outcome run(const TempDir &dir, const std::string &command) {
   const int status = ::pclose(p);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// The one descriptor of section 3 of an edition 4 message with no optional section, as FXXYYY.
+long templateOf(const std::string &m) {
+  if (m.size() < 39) {
+    return -1;
+  }
+  const unsigned d = (static_cast<unsigned char>(m[37]) << 8) | static_cast<unsigned char>(m[38]);
+  return (d >> 14) * 100000 + ((d >> 8) & 0x3F) * 1000 + (d & 0xFF);
 }
 
 const std::string kProcessor = "'" AERO_BIN_DIR "/ZufProcessor' --batch ";
@@ -69,6 +78,15 @@ TEST(BufrBatch, SameBytesEveryRunOnStandardOutputAndInTheArchive) {
   for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
   }
+
+  // BUFR is template 3 09 057; BUFR052 the older 3 09 052, archived beside it.
+  EXPECT_EQ(templateOf(first.out), 309057);
+  const Outcome older = run(dir, kProcessor + "f BUFR052");
+  ASSERT_EQ(older.exitCode, 0);
+  EXPECT_EQ(templateOf(older.out), 309052);
+  ASSERT_EQ(run(dir, kProcessor + "f BUFR052 --archive").exitCode, 0);
+  EXPECT_EQ(readBytes(dir / "f.052.bufr"), older.out);
+  EXPECT_EQ(readBytes(dir / "f.bufr"), first.out);
 
   // "all" makes the telegrams, not the report.
   const Outcome all = run(dir, kProcessor + "f all");

@@ -1,10 +1,13 @@
 #include "bufr/launch_site.h"
 
+#include "bufr/temp_bufr.h"
 #include "engine/flight_data_collector.h"
 #include "telegrams/kn4_groups.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace zuf {
 
@@ -90,6 +93,41 @@ LaunchClouds cloudsOf(std::string_view code) {
   return clouds;
 }
 
+WigosIdentifier wigosIdentifierOf(int stationIndex) {
+  char local[16];
+  std::snprintf(local, sizeof local, "%05d", stationIndex);
+  return WigosIdentifier{0, 20000, 0, local};
+}
+
+std::optional<WigosIdentifier> parseWigosIdentifier(std::string_view text) {
+  WigosIdentifier id;
+  int *const numbers[] = {&id.series, &id.issuer, &id.issueNumber};
+  const int limits[] = {14, 65534, 65534};
+  for (int k = 0; k < 3; ++k) {
+    const std::size_t dash = text.find('-');
+    if (dash == 0 || dash == std::string_view::npos) {
+      return std::nullopt;
+    }
+    const auto field = text.substr(0, dash);
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), *numbers[k]);
+    if (error != std::errc() || end != field.data() + field.size() || *numbers[k] < 0 ||
+        *numbers[k] > limits[k]) {
+      return std::nullopt;
+    }
+    text.remove_prefix(dash + 1);
+  }
+  if (text.empty() || text.size() > 16) {
+    return std::nullopt;
+  }
+  for (char c : text) {
+    if (c <= ' ' || c > '~') {
+      return std::nullopt;
+    }
+  }
+  id.local = std::string(text);
+  return id;
+}
+
 LaunchSite launchSiteOf(const FlightInfo &info) {
   LaunchSite site;
   site.blockNumber = info.stationIndex / 1000;
@@ -108,6 +146,15 @@ LaunchSite launchSiteOf(const FlightInfo &info) {
   // as part B of the KN-4 telegram does.
   site.radiosondeType = radiosondeTypeOf(info.radiosondeType).value_or(kn4::kRadiosondeType);
   site.clouds = cloudsOf(info.nebulosityCode);
+  site.second = info.startSecond;
+  if (info.wigosId.empty()) {
+    site.wigos = wigosIdentifierOf(info.stationIndex);
+  } else if (const auto id = parseWigosIdentifier(info.wigosId)) {
+    site.wigos = *id;
+  } else {
+    throw BufrEncodeError("WIGOS identifier: \"" + info.wigosId + "\" is not series-issuer-issue-local");
+  }
+  site.serialNumber = info.sondeSerialNumber;
   return site;
 }
 

@@ -1,6 +1,8 @@
 #include "bufr/temp_bufr.h"
 
 #include "bufr_bit_writer.h"
+#include "platform/package_version.h"
+#include "table_b.h"
 #include "telegrams/kn4_telegramm_creator.h"
 
 #include <cmath>
@@ -20,69 +22,28 @@ constexpr std::uint32_t kUpperAirCategory = 2; // vertical soundings (other than
 constexpr std::uint32_t kTempSubCategory = 4;  // TEMP from fixed land stations
 constexpr std::uint32_t kNoLocalSubCategory = 255;
 
-// Section 3: one subset of observed data, not compressed, described by 3 09 052.
+// Section 3: one subset of observed data, not compressed, described by the template.
 constexpr std::uint32_t kObservedData = 0x80;
-constexpr std::uint32_t kTemplate = (3u << 14) | (9u << 8) | 52u;
+constexpr std::uint32_t descriptor(int x, int y) {
+  return (3u << 14) | (static_cast<std::uint32_t>(x) << 8) | static_cast<std::uint32_t>(y);
+}
 
 // Code figures of the identification.
-constexpr double kLaunchTime = 18;      // time significance: radiosonde launch time
-constexpr double kSolarCorrected = 5;   // solar corrected automatically by the radiosonde system
-constexpr double kAuxiliaryRanging = 3; // tracking: automatic with auxiliary ranging
-constexpr double kRadar = 3;            // measuring equipment: radar
-constexpr double kCelsiusZero = 273.15; // K
+constexpr double kLaunchTime = 18;          // time significance: radiosonde launch time
+constexpr double kSolarCorrected = 5;       // solar corrected automatically by the radiosonde system
+constexpr double kAuxiliaryRanging = 3;     // tracking: automatic with auxiliary ranging
+constexpr double kRadar = 3;                // measuring equipment: radar
+constexpr double kCelsiusZero = 273.15;     // K
+constexpr double kNoHumidityCorrection = 0; // the humidity is reported as measured
+constexpr double kOtherGroundSystem = 62;
+constexpr double kHeightFromRadar = 2; // geopotential height calculated from radar height
 constexpr double kNotGiven = std::numeric_limits<double>::quiet_NaN();
 
-// A Table B element as the template holds it: width in bits, decimal scale
-// and reference value; a value is written as round(value × 10^scale) − reference.
-struct Element {
-  int width;
-  int scale;
-  std::int32_t reference;
-};
-
-// Table B of master table version 36, the elements of 3 09 052 in its order.
-constexpr Element kBlockNumber{7, 0, 0};                    // 0 01 001
-constexpr Element kStationNumber{10, 0, 0};                 // 0 01 002
-constexpr int kShipIdentifierBits = 72;                     // 0 01 011, nine IA5 characters
-constexpr Element kRadiosondeType{8, 0, 0};                 // 0 02 011
-constexpr Element kRadiationCorrection{4, 0, 0};            // 0 02 013
-constexpr Element kTrackingTechnique{7, 0, 0};              // 0 02 014
-constexpr Element kMeasuringEquipment{4, 0, 0};             // 0 02 003
-constexpr Element kTimeSignificance{5, 0, 0};               // 0 08 021
-constexpr Element kYear{12, 0, 0};                          // 0 04 001
-constexpr Element kMonth{4, 0, 0};                          // 0 04 002
-constexpr Element kDay{6, 0, 0};                            // 0 04 003
-constexpr Element kHour{5, 0, 0};                           // 0 04 004
-constexpr Element kMinute{6, 0, 0};                         // 0 04 005
-constexpr Element kSecond{6, 0, 0};                         // 0 04 006
-constexpr Element kLatitude{25, 5, -9000000};               // 0 05 001
-constexpr Element kLongitude{26, 5, -18000000};             // 0 06 001
-constexpr Element kStationGroundHeight{17, 1, -4000};       // 0 07 030
-constexpr Element kBarometerHeight{17, 1, -4000};           // 0 07 031
-constexpr Element kHeight{17, 0, -1000};                    // 0 07 007
-constexpr Element kElevationQuality{4, 0, 0};               // 0 33 024
-constexpr Element kVerticalSignificance{6, 0, 0};           // 0 08 002
-constexpr Element kCloudAmount{4, 0, 0};                    // 0 20 011
-constexpr Element kCloudBase{11, -1, -40};                  // 0 20 013
-constexpr Element kCloudType{6, 0, 0};                      // 0 20 012
-constexpr Element kWaterTemperature{15, 2, 0};              // 0 22 043
-constexpr int kExtendedReplicationBits = 16;                // 0 31 002
-constexpr int kReplicationBits = 8;                         // 0 31 001
-constexpr Element kTimePeriod{15, 0, -8192};                // 0 04 086
-constexpr Element kSoundingSignificance{18, 0, 0};          // 0 08 042
-constexpr Element kPressure{14, -1, 0};                     // 0 07 004
-constexpr Element kGeopotentialHeight{17, 0, -1000};        // 0 10 009
-constexpr Element kLatitudeDisplacement{25, 5, -9000000};   // 0 05 015
-constexpr Element kLongitudeDisplacement{26, 5, -18000000}; // 0 06 015
-constexpr Element kAirTemperature{16, 2, 0};                // 0 12 101
-constexpr Element kDewPoint{16, 2, 0};                      // 0 12 103
-constexpr Element kWindDirection{9, 0, 0};                  // 0 11 001
-constexpr Element kWindSpeed{12, 1, 0};                     // 0 11 002
-constexpr Element kShearBelow{12, 1, 0};                    // 0 11 061
-constexpr Element kShearAbove{12, 1, 0};                    // 0 11 062
+using namespace table_b;
 
 constexpr int kHeaderBits = 322;
-constexpr int kLevelBits = 168;
+constexpr int kMetadataBits = 164 + 420;
+constexpr int kLevelBits = 176;
 constexpr int kShearBits = 122;
 
 constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5};
@@ -129,7 +90,34 @@ void putOctets(std::vector<std::uint8_t> &out, long long value, int octets, cons
   }
 }
 
-void putIdentification(BufrBitWriter &out, const LaunchSite &site) {
+// An IA5 text left-aligned in its characters, blank-filled, or all ones when empty.
+void putText(BufrBitWriter &out, const std::string &text, int characters, const char *what) {
+  if (text.empty()) {
+    out.putOnes(8 * characters);
+    return;
+  }
+  if (text.size() > static_cast<std::size_t>(characters)) {
+    throw BufrEncodeError(std::string(what) + ": \"" + text + "\" is longer than " +
+                          std::to_string(characters) + " characters");
+  }
+  for (char c : text) {
+    if (c < ' ' || c > '~') {
+      throw BufrEncodeError(std::string(what) + ": \"" + text + "\" is not plain ASCII");
+    }
+  }
+  for (int k = 0; k < characters; ++k) {
+    out.put(static_cast<std::size_t>(k) < text.size() ? static_cast<unsigned char>(text[k]) : ' ', 8);
+  }
+}
+
+void putWigos(BufrBitWriter &out, const WigosIdentifier &id) {
+  put(out, kWigosSeries, id.series);
+  put(out, kWigosIssuer, id.issuer);
+  put(out, kWigosIssueNumber, id.issueNumber);
+  putText(out, id.local, kWigosLocalCharacters, "WIGOS local identifier");
+}
+
+void putStation(BufrBitWriter &out, const LaunchSite &site) {
   put(out, kBlockNumber, site.blockNumber);
   put(out, kStationNumber, site.stationNumber);
   out.putOnes(kShipIdentifierBits);
@@ -137,19 +125,37 @@ void putIdentification(BufrBitWriter &out, const LaunchSite &site) {
   put(out, kRadiationCorrection, kSolarCorrected);
   put(out, kTrackingTechnique, kAuxiliaryRanging);
   put(out, kMeasuringEquipment, kRadar);
+}
+
+void putMetadata(BufrBitWriter &out, const LaunchSite &site) {
+  putText(out, site.serialNumber, kSerialNumberCharacters, "radiosonde serial number");
+  out.putOnes(kAscensionNumberBits + kReleaseNumberBits + 8 * kObserverCharacters + kCompletenessBits +
+              kConfigurationBits);
+  put(out, kHumidityCorrection, kNoHumidityCorrection);
+  put(out, kGroundSystem, kOtherGroundSystem);
+  for (int bits : kBalloonAndSensorBits) {
+    out.putOnes(bits);
+  }
+  put(out, kHeightCalculation, kHeightFromRadar);
+  putText(out, site.software, kSoftwareCharacters, "software identification");
+  put(out, kTerminationReason,
+      site.termination ? static_cast<double>(static_cast<int>(*site.termination)) : kNotGiven);
+}
+
+void putLaunch(BufrBitWriter &out, const LaunchSite &site) {
   put(out, kTimeSignificance, kLaunchTime);
   put(out, kYear, site.year);
   put(out, kMonth, site.month);
   put(out, kDay, site.day);
   put(out, kHour, site.hour);
   put(out, kMinute, site.minute);
-  put(out, kSecond, 0);
+  put(out, kSecond, site.second);
   put(out, kLatitude, onGrid(site.latitude, 1e-5));
   put(out, kLongitude, onGrid(site.longitude, 1e-5));
   put(out, kStationGroundHeight, onGrid(site.stationHeight, 0.1));
-  put(out, kBarometerHeight, kNotGiven);
-  // The sonde is released at the station.
-  put(out, kHeight, std::round(site.stationHeight));
+  put(out, kBarometerHeight, site.barometerHeight ? onGrid(*site.barometerHeight, 0.1) : kNotGiven);
+  // Without a release height of its own the sonde is released at the station.
+  put(out, kHeight, std::round(site.releaseHeight.value_or(site.stationHeight)));
   put(out, kElevationQuality, kNotGiven);
 
   const LaunchClouds &c = site.clouds;
@@ -163,11 +169,16 @@ void putIdentification(BufrBitWriter &out, const LaunchSite &site) {
   put(out, kWaterTemperature, kNotGiven);
 }
 
-void putLevel(BufrBitWriter &out, const SoundingLevel &l) {
+void putLevel(BufrBitWriter &out, const SoundingLevel &l, bool fine) {
   put(out, kTimePeriod, orMissing(l.time, 1));
   out.put(l.flags, kSoundingSignificance.width);
-  put(out, kPressure, orMissing(l.pressure, 10, 100)); // Pa
-  put(out, kGeopotentialHeight, orMissing(l.height, 1));
+  if (fine) {
+    put(out, kFinePressure, orMissing(l.pressure, 1, 100)); // Pa
+    put(out, kFineGeopotentialHeight, orMissing(l.height, 0.1));
+  } else {
+    put(out, kPressure, orMissing(l.pressure, 10, 100));
+    put(out, kGeopotentialHeight, orMissing(l.height, 1));
+  }
   put(out, kLatitudeDisplacement, orMissing(l.latitudeDisplacement, 1e-5));
   put(out, kLongitudeDisplacement, orMissing(l.longitudeDisplacement, 1e-5));
   put(out, kAirTemperature, orMissing(l.temperature, 0.01, 1, kCelsiusZero));
@@ -197,7 +208,7 @@ void putShear(BufrBitWriter &out, const WindShearLevel &s) {
 } // namespace
 
 std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vector<SoundingLevel> &levels,
-                                         const std::vector<WindShearLevel> &shears) {
+                                         const std::vector<WindShearLevel> &shears, BufrTemplate form) {
   // The replication factors count what follows in full; they cannot be missing.
   if (levels.size() >= (std::size_t{1} << kExtendedReplicationBits)) {
     throw BufrEncodeError("one report holds at most 65535 levels, not " + std::to_string(levels.size()));
@@ -205,11 +216,20 @@ std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vect
   if (shears.size() >= (std::size_t{1} << kReplicationBits)) {
     throw BufrEncodeError("one report holds at most 255 wind shears, not " + std::to_string(shears.size()));
   }
-  BufrBitWriter data(kHeaderBits + 24 + kLevelBits * levels.size() + kShearBits * shears.size());
-  putIdentification(data, site);
+  const bool wigos = form == BufrTemplate::HighResolution309057;
+  BufrBitWriter data(kHeaderBits + kMetadataBits + 24 + kLevelBits * levels.size() +
+                     kShearBits * shears.size());
+  if (wigos) {
+    putWigos(data, site.wigos);
+  }
+  putStation(data, site);
+  if (wigos) {
+    putMetadata(data, site);
+  }
+  putLaunch(data, site);
   data.put(static_cast<std::uint32_t>(levels.size()), kExtendedReplicationBits);
   for (const SoundingLevel &l : levels) {
-    putLevel(data, l);
+    putLevel(data, l, wigos);
   }
   data.put(static_cast<std::uint32_t>(shears.size()), kReplicationBits);
   for (const WindShearLevel &s : shears) {
@@ -242,13 +262,13 @@ std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vect
   putOctets(m, site.day, 1, "typical day");
   putOctets(m, site.hour, 1, "typical hour");
   putOctets(m, site.minute, 1, "typical minute");
-  putOctets(m, 0, 1, "typical second");
+  putOctets(m, site.second, 1, "typical second");
 
   putOctets(m, kSection3, 3, "section 3 length");
   putOctets(m, 0, 1, "reserved");
   putOctets(m, 1, 2, "number of subsets");
   putOctets(m, kObservedData, 1, "data flags");
-  putOctets(m, kTemplate, 2, "descriptor");
+  putOctets(m, descriptor(9, wigos ? 57 : 52), 2, "descriptor");
 
   putOctets(m, length4, 3, "section 4 length");
   putOctets(m, 0, 1, "reserved");
@@ -258,9 +278,24 @@ std::vector<std::uint8_t> encodeTempBufr(const LaunchSite &site, const std::vect
   return m;
 }
 
-std::vector<std::uint8_t> encodeSoundingBufr(KN4TelegrammCreator &flight) {
-  const std::vector<SoundingLevel> levels = soundingLevels(flight);
-  return encodeTempBufr(launchSiteOf(flight.analyser().collector().info()), levels, windShearLevels(flight));
+std::string groundSoftware() {
+  return ("Zuf " + std::string(platform::packageVersion())).substr(0, kSoftwareCharacters);
+}
+
+std::vector<SoundingLevel> qualityControlled(std::vector<SoundingLevel> levels) {
+  for (SoundingLevel &l : levels) {
+    if (isValid(l.dewPoint) && isValid(l.temperature) && l.dewPoint > l.temperature) {
+      l.dewPoint = l.temperature;
+    }
+  }
+  return levels;
+}
+
+std::vector<std::uint8_t> encodeSoundingBufr(KN4TelegrammCreator &flight, BufrTemplate form) {
+  const std::vector<SoundingLevel> levels = qualityControlled(soundingLevels(flight));
+  LaunchSite site = launchSiteOf(flight.analyser().collector().info());
+  site.software = groundSoftware();
+  return encodeTempBufr(site, levels, windShearLevels(flight), form);
 }
 
 } // namespace zuf

@@ -12,6 +12,7 @@
 
 struct DecodedTemp {
   std::map<std::string, double> header;
+  std::map<std::string, std::string> texts; // the character elements of 3 09 057, trailing blanks cut
   std::vector<long> descriptors;
   std::vector<double> time, flags, pressure, height, dLat, dLon, temperature, dewPoint, direction, speed;
   // The wind-shear block.
@@ -81,6 +82,27 @@ inline DecodedTemp decodeTemp(const std::vector<std::uint8_t> &message) {
       throw std::runtime_error(std::string("no key ") + key);
     }
     d.header[key] = v;
+  }
+  for (const char *key : {"wigosIdentifierSeries", "wigosIssuerOfIdentifier", "wigosIssueNumber",
+                          "correctionAlgorithmsForHumidityMeasurements", "radiosondeGroundReceivingSystem",
+                          "geopotentialHeightCalculation", "reasonForTermination"}) {
+    double v = 0;
+    if (codes_get_double(h, key, &v) == 0) {
+      d.header[key] = v;
+    }
+  }
+  for (const char *key :
+       {"wigosLocalIdentifierCharacter", "radiosondeSerialNumber", "softwareVersionNumber"}) {
+    char text[64] = {};
+    std::size_t length = sizeof text;
+    if (codes_get_string(h, key, text, &length) == 0) {
+      std::string t = text;
+      if (t.find_first_not_of('\xff') == std::string::npos) {
+        t.clear(); // missing
+      }
+      t.erase(t.find_last_not_of(' ') + 1); // blank-filled to the element's width
+      d.texts[key] = t;
+    }
   }
   std::size_t n = 0;
   codes_get_size(h, "unexpandedDescriptors", &n);

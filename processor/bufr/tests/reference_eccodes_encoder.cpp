@@ -4,6 +4,7 @@
 
 #include <eccodes.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -12,7 +13,6 @@ namespace zuf {
 
 namespace {
 
-constexpr long kTemplate = 309052;
 // A master table version that holds the template and its elements.
 constexpr long kMasterTablesVersion = 36;
 constexpr long kUpperAirCategory = 2;   // vertical soundings (other than satellite)
@@ -25,6 +25,22 @@ constexpr double kCelsiusZero = 273.15; // K
 // The originating centre is not known to the station: the code figure for missing.
 constexpr long kMissingCentre = 65535;
 constexpr long kNoLocalSubCategory = 255;
+constexpr long kNoHumidityCorrection = 0;
+constexpr long kOtherGroundSystem = 62;
+constexpr long kHeightFromRadar = 2;
+
+// ecCodes fills a shorter text with NULs; WMO's character elements are
+// left-aligned and blank-filled, so the text is given at full width.
+void setText(codes_handle *h, const char *key, const std::string &value, std::size_t characters) {
+  if (!value.empty()) {
+    std::string text = value;
+    text.resize(std::max(characters, value.size()), ' ');
+    std::size_t length = text.size();
+    if (codes_set_string(h, key, text.c_str(), &length) != CODES_SUCCESS) {
+      throw BufrEncodeError(key);
+    }
+  }
+}
 
 struct HandleDeleter {
   void operator()(codes_handle *h) const { codes_handle_delete(h); }
@@ -69,7 +85,8 @@ void setLevels(codes_handle *h, const char *key, const std::vector<double> &valu
 } // namespace
 
 std::vector<std::uint8_t> referenceTempBufr(const LaunchSite &site, const std::vector<SoundingLevel> &levels,
-                                            const std::vector<WindShearLevel> &shears) {
+                                            const std::vector<WindShearLevel> &shears, BufrTemplate form) {
+  const bool wigos = form == BufrTemplate::HighResolution309057;
   Handle handle(codes_bufr_handle_new_from_samples(nullptr, "BUFR4"));
   if (!handle) {
     throw BufrEncodeError("ecCodes has no BUFR4 sample (is libeccodes-data installed?)");
@@ -92,16 +109,30 @@ std::vector<std::uint8_t> referenceTempBufr(const LaunchSite &site, const std::v
   setLong(h, "typicalDay", site.day);
   setLong(h, "typicalHour", site.hour);
   setLong(h, "typicalMinute", site.minute);
-  setLong(h, "typicalSecond", 0);
+  setLong(h, "typicalSecond", site.second);
   setLong(h, "numberOfSubsets", 1);
   setLong(h, "observedData", 1);
   setLong(h, "compressedData", 0);
 
   setLong(h, "inputExtendedDelayedDescriptorReplicationFactor", static_cast<long>(levels.size()));
   setLong(h, "inputDelayedDescriptorReplicationFactor", static_cast<long>(shears.size()));
-  const long descriptors[] = {kTemplate};
+  const long descriptors[] = {wigos ? 309057 : 309052};
   check(codes_set_long_array(h, "unexpandedDescriptors", descriptors, 1), "unexpandedDescriptors");
 
+  if (wigos) {
+    setLong(h, "wigosIdentifierSeries", site.wigos.series);
+    setLong(h, "wigosIssuerOfIdentifier", site.wigos.issuer);
+    setLong(h, "wigosIssueNumber", site.wigos.issueNumber);
+    setText(h, "wigosLocalIdentifierCharacter", site.wigos.local, 16);
+    setText(h, "radiosondeSerialNumber", site.serialNumber, 20);
+    setLong(h, "correctionAlgorithmsForHumidityMeasurements", kNoHumidityCorrection);
+    setLong(h, "radiosondeGroundReceivingSystem", kOtherGroundSystem);
+    setLong(h, "geopotentialHeightCalculation", kHeightFromRadar);
+    setText(h, "softwareVersionNumber", site.software, 12);
+    if (site.termination) {
+      setLong(h, "reasonForTermination", static_cast<long>(*site.termination));
+    }
+  }
   setLong(h, "blockNumber", site.blockNumber);
   setLong(h, "stationNumber", site.stationNumber);
   setOptional(h, "radiosondeType", site.radiosondeType);
@@ -114,12 +145,15 @@ std::vector<std::uint8_t> referenceTempBufr(const LaunchSite &site, const std::v
   setLong(h, "day", site.day);
   setLong(h, "hour", site.hour);
   setLong(h, "minute", site.minute);
-  setLong(h, "second", 0);
+  setLong(h, "second", site.second);
   setDouble(h, "latitude", onGrid(site.latitude, 1e-5));
   setDouble(h, "longitude", onGrid(site.longitude, 1e-5));
   setDouble(h, "heightOfStationGroundAboveMeanSeaLevel", onGrid(site.stationHeight, 0.1));
-  // The sonde is released at the station.
-  setLong(h, "height", std::lround(site.stationHeight));
+  if (site.barometerHeight) {
+    setDouble(h, "heightOfBarometerAboveMeanSeaLevel", onGrid(*site.barometerHeight, 0.1));
+  }
+  // Without a release height of its own the sonde is released at the station.
+  setLong(h, "height", std::lround(site.releaseHeight.value_or(site.stationHeight)));
 
   const LaunchClouds &c = site.clouds;
   setOptional(h, "#1#verticalSignificanceSurfaceObservations", c.verticalSignificance);
@@ -141,10 +175,10 @@ std::vector<std::uint8_t> referenceTempBufr(const LaunchSite &site, const std::v
   for (const SoundingLevel &l : levels) {
     time.push_back(orMissing(l.time, 1));
     flags.push_back(static_cast<long>(l.flags));
-    pressure.push_back(orMissing(l.pressure, 10, 100)); // Pa
+    pressure.push_back(orMissing(l.pressure, wigos ? 1 : 10, 100)); // Pa
     dLat.push_back(orMissing(l.latitudeDisplacement, 1e-5));
     dLon.push_back(orMissing(l.longitudeDisplacement, 1e-5));
-    height.push_back(orMissing(l.height, 1));
+    height.push_back(orMissing(l.height, wigos ? 0.1 : 1));
     temperature.push_back(orMissing(l.temperature, 0.01, 1, kCelsiusZero));
     dewPoint.push_back(orMissing(l.dewPoint, 0.01, 1, kCelsiusZero));
     speed.push_back(orMissing(l.speed, 0.1));

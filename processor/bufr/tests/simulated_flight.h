@@ -18,8 +18,10 @@ struct SimulatedFlight {
   zuf::FlightDataCollector collector;
   std::unique_ptr<zuf::KN4TelegrammCreator> creator;
 
-  // flight-sim's options besides --out and --base; emptyProbe drops the radiosonde samples.
-  explicit SimulatedFlight(const std::vector<std::string> &options, bool emptyProbe = false) {
+  // flight-sim's options besides --out and --base; emptyProbe drops the radiosonde samples;
+  // moreInfo is appended to the information file, as newer stations write more keys.
+  explicit SimulatedFlight(const std::vector<std::string> &options, bool emptyProbe = false,
+                           const std::string &moreInfo = {}) {
     std::vector<std::string> argv{std::string(AERO_BIN_DIR) + "/flight-sim",
                                   "--out",
                                   dir.path().string(),
@@ -33,6 +35,9 @@ struct SimulatedFlight {
     }
     if (emptyProbe) {
       writeBytes(dir / "f.tu", "");
+    }
+    if (!moreInfo.empty()) {
+      writeBytes(dir / "f.info", readBytes(dir / "f.info") + moreInfo);
     }
     if (!zuf::read(collector, dir / "f.crd", dir / "f.tu", dir / "f.info")) {
       return;

@@ -28,18 +28,24 @@ struct FlightCase {
   bool emptyProbe = false;
 };
 
+constexpr BufrTemplate kTemplates[] = {BufrTemplate::HighResolution309057,
+                                       BufrTemplate::HighResolution309052};
+
 class SameBytesAsEccodes : public ::testing::TestWithParam<FlightCase> {};
 
 TEST_P(SameBytesAsEccodes, ForASimulatedFlight) {
   SimulatedFlight sim(GetParam().options, GetParam().emptyProbe);
   ASSERT_TRUE(sim.creator);
   KN4TelegrammCreator &flight = *sim.creator;
-  const LaunchSite site = launchSiteOf(sim.collector.info());
-  const std::vector<SoundingLevel> levels = soundingLevels(flight);
+  LaunchSite site = launchSiteOf(sim.collector.info());
+  site.software = groundSoftware();
+  const std::vector<SoundingLevel> levels = qualityControlled(soundingLevels(flight));
   const std::vector<WindShearLevel> shears = windShearLevels(flight);
   ASSERT_FALSE(levels.empty());
-  const std::vector<std::uint8_t> packed = encodeSoundingBufr(flight);
-  expectSameBytes(packed, referenceTempBufr(site, levels, shears));
+  for (const BufrTemplate form : kTemplates) {
+    SCOPED_TRACE(form == BufrTemplate::HighResolution309057 ? "3 09 057" : "3 09 052");
+    expectSameBytes(encodeSoundingBufr(flight, form), referenceTempBufr(site, levels, shears, form));
+  }
   if (std::string(GetParam().what) == "jet") {
     EXPECT_FALSE(shears.empty());
   }
@@ -111,8 +117,11 @@ std::vector<SoundingLevel> edgeLevels() {
     }
   };
   vary(&SoundingLevel::time, {-20000, -8193, -8192, -8191.6, 24574, 24574.4, 24575, 24576, kMissing});
-  vary(&SoundingLevel::pressure, {-5, -0.1, -0.04, 0, 1638.2, 1638.3, 1638.4, 2000, kMissing}); // hPa
-  vary(&SoundingLevel::height, {-5000, -1001, -1000, 130070, 130071, 130072, kMissing});
+  // hPa; to 1 Pa in 3 09 057, to 10 Pa in 3 09 052.
+  vary(&SoundingLevel::pressure,
+       {-5, -0.1, -0.04, 0, 1638.2, 1638.3, 1638.4, 2000, 2621.42, 2621.43, 2621.44, 12.345, kMissing});
+  vary(&SoundingLevel::height,
+       {-5000, -1001, -1000.1, -1000, 130070, 130071, 130072, 208713.4, 208713.5, 16504.26, kMissing});
   vary(&SoundingLevel::latitudeDisplacement,
        {-180, -90.00001, -90, 245.54430, 245.54431, 245.54432, kMissing});
   vary(&SoundingLevel::longitudeDisplacement, {-360, -180.00001, -180, 491.08862, 491.08863, kMissing});
@@ -211,14 +220,33 @@ std::vector<MadeCase> madeCases() {
   });
   site("cloud base above its range", [](LaunchSite &s) { s.clouds.baseHeight = 20080; });
   site("cloud base rounding", [](LaunchSite &s) { s.clouds.baseHeight = 25; });
+  // What only 3 09 057 carries.
+  site("sounding metadata given", [](LaunchSite &s) {
+    s.wigos = WigosIdentifier{0, 643, 2, "RU-MSK-27612"};
+    s.serialNumber = "A1234567";
+    s.software = "Zuf 0.1";
+    s.termination = Termination::Burst;
+    s.second = 59;
+    s.barometerHeight = 151.26;
+    s.releaseHeight = 148.6;
+  });
+  site("metadata at the ends", [](LaunchSite &s) {
+    s.wigos = WigosIdentifier{14, 65534, 65534, "0123456789abcdef"};
+    s.serialNumber = "ABCDEFGHIJKLMNOPQRST";
+    s.software = "Zuf 12.345.6";
+    s.termination = Termination::SignalLost;
+  });
+  site("WIGOS issuer beyond", [](LaunchSite &s) { s.wigos.issuer = 65535; });
   return cases;
 }
 
 TEST(SameBytesAsEccodes, ForMadeUpReports) {
   for (const MadeCase &c : madeCases()) {
     SCOPED_TRACE(c.what);
-    expectSameBytes(encodeTempBufr(c.site, c.levels, c.shears),
-                    referenceTempBufr(c.site, c.levels, c.shears));
+    for (const BufrTemplate form : kTemplates) {
+      expectSameBytes(encodeTempBufr(c.site, c.levels, c.shears, form),
+                      referenceTempBufr(c.site, c.levels, c.shears, form));
+    }
   }
 }
 
@@ -244,14 +272,25 @@ TEST(TempReport, WhatDoesNotFitIsRefused) {
   LaunchSite month = plainSite();
   month.month = -1;
   const std::vector<SoundingLevel> tooMany(65536);
+  LaunchSite serial = plainSite();
+  serial.serialNumber = "ABCDEFGHIJKLMNOPQRSTU";
+  LaunchSite software = plainSite();
+  software.software = "Zuf \xd0\x98";
+  LaunchSite wigos = plainSite();
+  wigos.wigos.local = "0123456789abcdefg";
   struct {
     LaunchSite site;
     const std::vector<SoundingLevel> &levels;
     const char *names;
-  } cases[] = {{year, {}, "year"}, {month, {}, "month"}, {plainSite(), tooMany, "65535 levels"}};
+  } cases[] = {{year, {}, "year"},
+               {month, {}, "month"},
+               {plainSite(), tooMany, "65535 levels"},
+               {serial, {}, "radiosonde serial number"},
+               {software, {}, "software identification"},
+               {wigos, {}, "WIGOS local identifier"}};
   for (const auto &c : cases) {
     try {
-      encodeTempBufr(c.site, c.levels);
+      encodeTempBufr(c.site, c.levels, {}, BufrTemplate::HighResolution309057);
       ADD_FAILURE() << c.names;
     } catch (const BufrEncodeError &e) {
       EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();

@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 using namespace zuf;
 
@@ -182,17 +183,26 @@ struct Flight {
   friend std::ostream &operator<<(std::ostream &out, const Flight &f) { return out << f.atmosphere; }
 };
 
-class SimulatedReport : public ::testing::TestWithParam<Flight> {
+// The report in each template: heights to 0.1 gpm in 3 09 057, to 1 gpm in 3 09 052.
+class SimulatedReport : public ::testing::TestWithParam<std::tuple<Flight, BufrTemplate>> {
 protected:
   void SetUp() override {
-    const Flight &f = GetParam();
+    const Flight &f = flightParam();
     sim.emplace(std::vector<std::string>{"--launch", f.launch, "--atmosphere", f.atmosphere,
                                          "--station-index", "27612", "--lat", f.latitude, "--lon",
                                          f.longitude, "--alt", "150", "--cloud", "62654", "--fm-code", "27"});
     ASSERT_TRUE(sim->creator);
-    decoded = decodeTemp(encodeSoundingBufr(flight()));
+    decoded = decodeTemp(encodeSoundingBufr(flight(), form()));
   }
   KN4TelegrammCreator &flight() { return *sim->creator; }
+  static const Flight &flightParam() { return std::get<0>(GetParam()); }
+  static BufrTemplate form() { return std::get<1>(GetParam()); }
+  static bool wigos() { return form() == BufrTemplate::HighResolution309057; }
+  // A height as the report carries it.
+  static double reported(double height) {
+    return wigos() ? std::round(height * 10) / 10 : std::round(height);
+  }
+  static bool sameHeight(double a, double b) { return std::fabs(a - b) < 1e-6; }
 
   std::optional<SimulatedFlight> sim;
   DecodedTemp decoded;
@@ -200,7 +210,7 @@ protected:
 
 TEST_P(SimulatedReport, HeaderNamesStationLaunchAndPlace) {
   const DecodedTemp &d = decoded;
-  EXPECT_EQ(d.descriptors, std::vector<long>{309052});
+  EXPECT_EQ(d.descriptors, std::vector<long>{wigos() ? 309057 : 309052});
   const std::map<std::string, double> expected{
       {"edition", 4},
       {"dataCategory", 2},
@@ -226,8 +236,8 @@ TEST_P(SimulatedReport, HeaderNamesStationLaunchAndPlace) {
   for (const auto &[key, value] : expected) {
     EXPECT_EQ(d.header.at(key), value) << key;
   }
-  EXPECT_NEAR(d.header.at("latitude"), std::stod(GetParam().latitude), 1e-9);
-  EXPECT_NEAR(d.header.at("longitude"), GetParam().east, 1e-9);
+  EXPECT_NEAR(d.header.at("latitude"), std::stod(flightParam().latitude), 1e-9);
+  EXPECT_NEAR(d.header.at("longitude"), flightParam().east, 1e-9);
   const FlightInfo &info = sim->collector.info();
   for (const auto &[key, value] : std::map<std::string, int>{{"year", info.startYear},
                                                              {"month", info.startMonth},
@@ -247,7 +257,7 @@ TEST_P(SimulatedReport, EveryProfilePointIsALevelInAscendingOrder) {
   std::vector<double> heights;
   for (float h : probe.heights()) {
     if (isValid(h)) {
-      heights.push_back(std::round(h));
+      heights.push_back(reported(h));
     }
   }
   ASSERT_GT(heights.size(), 100u);
@@ -264,7 +274,7 @@ TEST_P(SimulatedReport, EveryProfilePointIsALevelInAscendingOrder) {
       EXPECT_GE(d.time[i], lastTime) << i;
       lastTime = d.time[i];
     }
-    if (next < heights.size() && d.height[i] == heights[next]) {
+    if (next < heights.size() && sameHeight(d.height[i], heights[next])) {
       ++next;
     }
     if (static_cast<std::uint32_t>(d.flags[i]) & kSurfaceLevel) {
@@ -335,11 +345,11 @@ TEST_P(SimulatedReport, FlagsNameTheTelegramsLevels) {
   // The telegram codes pressures to whole hPa (tenths above 100 hPa).
   expectSamePressures(flaggedPressures(decoded, kTropopauseLevel), kn4.tropopauses, 0.56, "tropopauses");
   expectSamePressures(flaggedPressures(decoded, kMaximumWindLevel), kn4.maximumWinds, 0.56, "maximum winds");
-  if (std::string(GetParam().atmosphere) == "midlatitude") {
+  if (std::string(flightParam().atmosphere) == "midlatitude") {
     EXPECT_EQ(kn4.tropopauses.size(), 2u);
     EXPECT_GE(kn4.maximumWinds.size(), 1u);
   }
-  if (std::string(GetParam().atmosphere) == "jet") {
+  if (std::string(flightParam().atmosphere) == "jet") {
     EXPECT_GE(kn4.shears.size(), 1u);
   }
   // The wind shears: as many as the telegram's 4vbva groups, with their whole m/s.
@@ -367,7 +377,10 @@ TEST_P(SimulatedReport, FlagsNameTheTelegramsLevels) {
   };
   const std::vector<double> temperature = flaggedHeights(kSignificantTemperatureLevel);
   for (float h : flight().temperaturePoints().selectedHeights()) {
-    EXPECT_NE(std::find(temperature.begin(), temperature.end(), std::round(h)), temperature.end()) << h;
+    EXPECT_NE(std::find_if(temperature.begin(), temperature.end(),
+                           [&](double t) { return sameHeight(t, reported(h)); }),
+              temperature.end())
+        << h;
   }
   EXPECT_EQ(flaggedHeights(kSignificantHumidityLevel).size(),
             flight().humidityPoints().selectedHeights().size());
@@ -379,7 +392,7 @@ TEST_P(SimulatedReport, FlagsNameTheTelegramsLevels) {
 TEST_P(SimulatedReport, DriftFollowsTheTruth) {
   const std::map<int, Truth> truth = readTruth(sim->dir / "truth.csv");
   constexpr double kRadian = M_PI / 180;
-  const double lat0 = std::stod(GetParam().latitude) * kRadian;
+  const double lat0 = std::stod(flightParam().latitude) * kRadian;
   std::size_t compared = 0;
   double farthest = 0;
   for (std::size_t i = 0; i < decoded.levels(); ++i) {
@@ -413,11 +426,17 @@ TEST_P(SimulatedReport, DriftFollowsTheTruth) {
   EXPECT_GT(farthest, 20000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Atmospheres, SimulatedReport,
-                         ::testing::Values(Flight{"isa", "2026-01-15 00:00", "150", "-33", -150},
-                                           Flight{"midlatitude", "2026-07-03 11:30", "-37", "55", 37},
-                                           Flight{"jet", "2026-01-15 00:00", "-37", "55", 37}),
-                         [](const auto &info) { return std::string(info.param.atmosphere); });
+INSTANTIATE_TEST_SUITE_P(
+    Atmospheres, SimulatedReport,
+    ::testing::Combine(::testing::Values(Flight{"isa", "2026-01-15 00:00", "150", "-33", -150},
+                                         Flight{"midlatitude", "2026-07-03 11:30", "-37", "55", 37},
+                                         Flight{"jet", "2026-01-15 00:00", "-37", "55", 37}),
+                       ::testing::Values(BufrTemplate::HighResolution309057,
+                                         BufrTemplate::HighResolution309052)),
+    [](const auto &info) {
+      return std::string(std::get<0>(info.param).atmosphere) +
+             (std::get<1>(info.param) == BufrTemplate::HighResolution309057 ? "_309057" : "_309052");
+    });
 
 // Telemetry and radar gaps: what is not known is BUFR missing, never -9999 or
 // 999.9 turned into a number.

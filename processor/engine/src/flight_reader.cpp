@@ -134,6 +134,15 @@ bool readFlightInfo(std::string_view text, FlightInfo &info) {
       in >> info.groundHumidityError;
     } else if (word == "OnGroundTemperatureError:") {
       in >> info.groundTemperatureError;
+    } else if (word == "StartSecond:") {
+      bounded(info.startSecond, 0, 59);
+    } else if (word == "WigosId:") {
+      in >> info.wigosId;
+    } else if (word == "SondeSerialNumber:") {
+      std::string serial;
+      if (in >> serial) {
+        info.sondeSerialNumber = platform::cp1251ToUtf8(serial);
+      }
     }
   }
 }

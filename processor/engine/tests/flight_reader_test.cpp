@@ -111,6 +111,22 @@ TEST(FlightReader, InfoWordStreamTable) {
       {"StartMinute:\t60\r\n", false, nullptr},
       {"StartYear:\t9999\r\nStartMonth:\t12\r\nStartDay:\t31\r\nStartHour:\t23\r\nStartMinute:\t59\r\n", true,
        [](const FlightInfo &i) { EXPECT_EQ(i.startMinute, 59); }},
+      // Newer stations' keys after the others; older files lack them and keep the defaults.
+      {"StartMinute:\t5\r\nWigosId:\t0-20000-0-27612\r\nSondeSerialNumber:\t\xc0"
+       "123\r\nStartSecond:\t59\r\n",
+       true,
+       [](const FlightInfo &i) {
+         EXPECT_EQ(i.wigosId, "0-20000-0-27612");
+         EXPECT_EQ(i.sondeSerialNumber, "А123"); // code page 1251 read as UTF-8
+         EXPECT_EQ(i.startSecond, 59);
+       }},
+      {"StartMinute:\t5\r\n", true,
+       [](const FlightInfo &i) {
+         EXPECT_EQ(i.wigosId, "");
+         EXPECT_EQ(i.sondeSerialNumber, "");
+         EXPECT_EQ(i.startSecond, 0);
+       }},
+      {"StartSecond:\t60\r\n", false, nullptr},
       {"", true, nullptr},
       {"StationLongitude:", true, nullptr}, // a key at the very end has nothing to read
   };

@@ -35,6 +35,11 @@ std::pair<double, double> channel1Values(const telemetry::TelemetryChannel &ch) 
           ch.HumInvalid ? kInvalidTelemetry : ch.Humidity};
 }
 
+// A coordinate row from one fix: range, azimuth and elevation of the same step.
+std::string crdRow(unsigned t, const telemetry::SondeFix &fix) {
+  return crdLine(t, fix.Range * 1000, stationRadians(fix.Azimuth), stationRadians(fix.Elevation));
+}
+
 } // namespace
 
 FlightRecorder::FlightRecorder(const StationConfig &config, const CRuzSondes &sondes,
@@ -50,7 +55,7 @@ bool FlightRecorder::running() const {
 }
 
 std::string FlightRecorder::basePath() const {
-  return flightDirectory(config_.ArchiveFileDir) + state_.FlightBase.get();
+  return FlightFileNames::basePath(config_.ArchiveFileDir, state_.FlightBase.get());
 }
 
 bool FlightRecorder::openFile(platform::TextFileWriter &file, const std::string &path) {
@@ -103,22 +108,20 @@ void FlightRecorder::start() {
   const std::vector<int32_t> times = state_.PreLaunchTimes.get();
   const std::time_t launch = clock_.now() - (times.empty() ? 0 : times.back());
   state_.FlightStartTime.set(launch);
-  state_.FlightBase.set("/" + strftimeString("%Y%m%d-%H%M", localTime(launch)));
+  state_.FlightBase.set(FlightFileNames::base(launch));
   const std::string base = basePath();
 
-  const std::string movedTo = moveAsideEarlierFlight(base, base + ".prot");
+  const std::string movedTo = moveAsideEarlierFlight(base, base + FlightFileNames::kProtocol);
   if (!movedTo.empty()) {
     log_.writef("Flight: files of an earlier flight \"%s\" moved to \"%s\"", base.c_str(), movedTo.c_str());
   }
 
-  openFile(crd_, base + ".crd");
-  writeInfo(base + ".info", launch);
-  if (config_.TelemetrySource == 0) {
-    openFile(telemetryA_, base + ".tu");
-    openFile(telemetryB_, base + ".tu2");
-  } else if (config_.TelemetrySource == 1) {
-    openFile(telemetryA_, base + ".tu1");
-    openFile(telemetryB_, base + ".tu");
+  const FlightFileNames::RecordExtensions ext = FlightFileNames::recordExtensions(config_.TelemetrySource);
+  openFile(crd_, base + ext.coordinates);
+  writeInfo(base + ext.info, launch);
+  if (ext.channel0 && ext.channel1) {
+    openFile(telemetryA_, base + ext.channel0);
+    openFile(telemetryB_, base + ext.channel1);
   }
 
   // The values at the moment of launch. A detected launch has its first kept
@@ -128,8 +131,7 @@ void FlightRecorder::start() {
   if (backlog > 0 && times[0] == 0) {
     crd_.write(crdLine(0, samples[0].range, samples[0].azimuth, samples[0].elevation));
   } else {
-    crd_.write(crdLine(0, state_.Range.get() * 1000, stationRadians(state_.Azimuth.get()),
-                       stationRadians(state_.Elevation.get())));
+    crd_.write(crdRow(0, state_.Fix.get()));
   }
   const std::string ground = tuLine(0, config_.RecentGroundTemp, config_.RecentGroundHumy);
   telemetryA_.write(ground);
@@ -150,7 +152,7 @@ void FlightRecorder::start() {
   state_.GroundLayerPending = 1;
   state_.KN4ABPending = 1;
 
-  protocol_.moveTo(base + ".prot");
+  protocol_.moveTo(base + FlightFileNames::kProtocol);
   protocol_.write(strftimeString("\n* Время выпуска: %d/%m/%Y %H:%M\n", localTime(launch)));
   log_.write("Flight: begun");
   if (hooks_.enableTelegramPanel) {
@@ -173,8 +175,7 @@ void FlightRecorder::tick() {
   const unsigned t = (clock_.tickCount() - state_.FlightStartTick.load()) / 1000u +
                      unsigned(times.empty() ? 0 : times.back());
 
-  crd_.write(crdLine(t, state_.Range.get() * 1000, stationRadians(state_.Azimuth.get()),
-                     stationRadians(state_.Elevation.get())));
+  crd_.write(crdRow(t, state_.Fix.get()));
   const auto a = state_.Channels[0].update(channel0Values);
   telemetryA_.write(tuLine(t, a.first, a.second));
   const auto b = state_.Channels[1].read(channel1Values);

@@ -23,12 +23,11 @@ void LaunchDetector::arm() {
   state_.PreLaunchSamples.set({});
   state_.PreLaunchTimes.set({});
   const std::time_t now = clock_.now();
-  std::tm local{};
-  localtime_r(&now, &local);
   state_.FlightStartTime.set(now);
-  state_.FlightBase.set("/" + strftimeString("%Y%m%d-%H%M%S", local));
+  state_.FlightBase.set(FlightFileNames::detectionBase(now));
   // A trace without a file only loses its lines; the detection runs the same.
-  trace_.open(flightDirectory(config_.ArchiveFileDir) + state_.FlightBase.get() + ".file1",
+  trace_.open(FlightFileNames::basePath(config_.ArchiveFileDir, state_.FlightBase.get()) +
+                  FlightFileNames::kLaunchTrace,
               platform::OpenMode::Truncate, platform::Share::DenyWrite);
 }
 
@@ -44,15 +43,16 @@ void LaunchDetector::traceLine(const std::string &text) {
 }
 
 bool LaunchDetector::tick() {
-  return tick(1000.0 * telemetry::sondeHeightFlatKm(state_.Range.get(), state_.Elevation.get()));
+  return tick(1000.0 * state_.Fix.get().Height);
 }
 
 void LaunchDetector::takeSample() {
   state_.PreLaunchTimes.update([&](std::vector<int32_t> &t) { t.push_back(timeCounter_); });
   telemetry::LaunchSample s;
-  s.azimuth = stationRadians(state_.Azimuth.get());
-  s.range = state_.Range.get() * 1000;
-  s.elevation = stationRadians(state_.Elevation.get());
+  const telemetry::SondeFix fix = state_.Fix.get();
+  s.azimuth = stationRadians(fix.Azimuth);
+  s.range = fix.Range * 1000;
+  s.elevation = stationRadians(fix.Elevation);
   state_.Channels[0].update([&](telemetry::TelemetryChannel &ch) {
     s.temperature0 = ch.TempInvalid && ch.TempInvalidBefore ? kInvalidTelemetry : ch.Temperature;
     s.humidity0 = ch.HumInvalid && ch.HumInvalidBefore ? kInvalidTelemetry : ch.Humidity;

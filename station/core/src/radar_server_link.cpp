@@ -100,6 +100,12 @@ void RadarServerLink::terminateServer() {
   }
 }
 
+std::optional<pid_t> RadarServerLink::releaseServer() {
+  const std::optional<pid_t> pid = server_;
+  server_.reset();
+  return pid;
+}
+
 void RadarServerLink::stop() {
   if (state_ == State::Stopped) {
     return;

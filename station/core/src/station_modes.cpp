@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/prompt.h"
+#include "runtime/station_runtime.h"
 #include "station/operator_protocol.h"
 #include "station/protocol_entries.h"
 #include "station/station_clock.h"
@@ -59,6 +60,16 @@ void StationModes::abandonFlight() {
   recording_->abandonFlight();
 }
 
+void StationModes::stopLoop() {
+  // The loop may be waiting for a transaction on the line: a runtime stops
+  // it off this thread.
+  if (s_.runtime) {
+    s_.runtime->stopAcquisition();
+  } else {
+    s_.loop.stop();
+  }
+}
+
 void StationModes::parameterScreen(bool on) {
   if (onParameterScreen) {
     onParameterScreen(on);
@@ -103,7 +114,7 @@ void StationModes::switchPower() {
     }
   } else {
     s_.prompt.ask({"Выключение комплекса", "Комплекс выключен"});
-    s_.loop.stop();
+    stopLoop();
     s_.link.close();
     power.text = "Вкл.компл.";
     parameterScreen(false);
@@ -138,14 +149,18 @@ void StationModes::switchPower() {
 void StationModes::checkUp() {
   abandonFlight();
   view_.closeModeDialog();
-  if (!s_.loop.running()) {
+  if (s_.runtime ? !s_.runtime->acquisitionRunning() : !s_.loop.running()) {
     telemetry::AcquisitionSettings settings = telemetry::acquisitionSettings(s_.config);
     // The loop's phases are station time: a faster clock polls faster.
     settings.LoopDelay = static_cast<uint32_t>(
         s_.clock.timerMs(static_cast<int>(std::min<uint32_t>(settings.LoopDelay, 0x7FFFFFFF))));
     settings.ClockSpeed = s_.clock.speed();
-    s_.loop.setSettings(settings);
-    s_.loop.start();
+    if (s_.runtime) {
+      s_.runtime->startAcquisition(settings);
+    } else {
+      s_.loop.setSettings(settings);
+      s_.loop.start();
+    }
   }
   s_.link.resetStatistics();
   parameterTabs(false);
@@ -177,7 +192,7 @@ void StationModes::checkUp() {
     stopWarmUp();
     panel_.lock(kLockCheckUp) = {false, false};
     panel_.button(kButtonPrepare).enabled = false;
-    s_.loop.stop();
+    stopLoop();
   }
   changed();
 }
@@ -262,7 +277,7 @@ void StationModes::exitProgram() {
       platform::PromptAnswer::Yes) {
     return;
   }
-  s_.loop.stop();
+  stopLoop();
   s_.log.write("Application exit: done");
   view_.closeProgram();
 }

@@ -12,31 +12,20 @@
 
 namespace station {
 
-const std::vector<TelegramButton> &telegramButtons() {
-  static const std::vector<TelegramButton> buttons = {
-      {100, "Создать", ""},
-      {101, "КН-4 (A,B)", "KN4TelegrammAB"},
-      {102, "КН-4 (C,D)", "KN4TelegrammCD"},
-      {103, "КН-4", "KN4Telegramm"},
-      {104, "Слой", "LayerTelegramm"},
-      {105, "Приз.слой", "PreGroundLayer"},
-      {106, "ТАЭ-3", "TAE3Telegramm"},
-  };
-  return buttons;
-}
-
-const char *telegramKindOfButton(int id) {
-  for (const TelegramButton &b : telegramButtons()) {
-    if (b.id == id) {
-      return b.kind;
-    }
+std::vector<std::string> offeredTelegramKinds(uint32_t aeroProcessorType) {
+  if (aeroProcessorType == 1) {
+    return {"KN4TelegrammAB", "KN4TelegrammCD", "KN4Telegramm",
+            "LayerTelegramm", "PreGroundLayer", "TAE3Telegramm"};
   }
-  return nullptr;
+  if (aeroProcessorType == 2) {
+    return {""};
+  }
+  return {};
 }
 
 TelegramHandOff::TelegramHandOff(const StationConfig &config, telemetry::MeasurementState &state,
                                  QuestionBox &questions)
-    : config_(config), state_(state), questions_(questions),
+    : config_(config), state_(state), questions_(&questions),
       self_(std::make_shared<TelegramHandOff *>(this)) {}
 
 TelegramHandOff::~TelegramHandOff() {
@@ -44,52 +33,63 @@ TelegramHandOff::~TelegramHandOff() {
   reap();
 }
 
-std::vector<int> TelegramHandOff::panelButtons() const {
-  if (config_.AeroProcessorType == 1) {
-    return {101, 102, 103, 104, 105, 106};
-  }
-  if (config_.AeroProcessorType == 2) {
-    return {100};
-  }
-  return {};
+std::vector<std::string> TelegramHandOff::panelKinds() const {
+  return offeredTelegramKinds(config_.AeroProcessorType);
 }
 
 void TelegramHandOff::enablePanel(bool enabled) {
-  const std::vector<int> ids = panelButtons();
-  if (!ids.empty() && panel_) {
-    panel_(ids, enabled);
+  const std::vector<std::string> kinds = panelKinds();
+  if (!kinds.empty() && panel_) {
+    panel_(kinds, enabled);
   }
 }
 
 std::string TelegramHandOff::basePath() const {
   const std::string base = state_.FlightBase.get();
-  return state_.FlightRunning ? flightDirectory(config_.TempFileDir) + base
-                              : flightDirectory(config_.ArchiveFileDir) + base;
+  return FlightFileNames::basePath(state_.FlightRunning ? config_.TempFileDir : config_.ArchiveFileDir, base);
 }
 
-void TelegramHandOff::copySnapshot() const {
+TelegramHandOff::Job TelegramHandOff::prepare(std::string_view kind) const {
+  Job job;
   const std::string base = state_.FlightBase.get();
-  const std::string from = flightDirectory(config_.ArchiveFileDir) + base;
-  const std::string to = flightDirectory(config_.TempFileDir) + base;
-  for (const char *ext : {".crd", ".info", ".tu"}) {
-    platform::copyFileDurably(from + ext, to + ext);
+  // Every row is on disk as soon as it is written, so the copies hold the
+  // flight up to the last tick.
+  if (state_.FlightRunning) {
+    const std::string from = FlightFileNames::basePath(config_.ArchiveFileDir, base);
+    const std::string to = FlightFileNames::basePath(config_.TempFileDir, base);
+    for (const std::string &ext : FlightFileNames::handOffExtensions()) {
+      job.copies.emplace_back(from + ext, to + ext);
+    }
   }
+  if (config_.AeroProcessorType != 0 && !config_.AeroProcessorName.empty()) {
+    job.processor = {config_.AeroProcessorName, basePath(), std::string(kind)};
+  }
+  return job;
+}
+
+void TelegramHandOff::makeCopies(const Job &job) {
+  for (const auto &[from, to] : job.copies) {
+    platform::copyFileDurably(from, to);
+  }
+}
+
+bool TelegramHandOff::launch(const Job &job) {
+  reap();
+  if (job.processor.empty()) {
+    return false;
+  }
+  if (const auto pid = platform::spawnProcess(job.processor)) {
+    children_.push_back(*pid);
+    return true;
+  }
+  return false;
 }
 
 void TelegramHandOff::handOff(std::string_view kind) {
   reap();
-  // Every row is on disk as soon as it is written, so the copies hold the
-  // flight up to the last tick.
-  if (state_.FlightRunning) {
-    copySnapshot();
-  }
-  const std::string base = basePath();
-  if (config_.AeroProcessorType == 0 || config_.AeroProcessorName.empty()) {
-    return;
-  }
-  if (const auto pid = platform::spawnProcess({config_.AeroProcessorName, base, std::string(kind)})) {
-    children_.push_back(*pid);
-  }
+  const Job job = prepare(kind);
+  makeCopies(job);
+  launch(job);
 }
 
 void TelegramHandOff::reap() {
@@ -114,10 +114,15 @@ void TelegramHandOff::ask(const char *text, const char *kind) {
   request.defaultAnswer = platform::PromptAnswer::Yes;
   std::weak_ptr<TelegramHandOff *> self = self_;
   const std::string k = kind;
-  questions_.ask(request, [self, k](platform::PromptAnswer answer) {
+  questions_->ask(request, [self, k](platform::PromptAnswer answer) {
     const auto alive = self.lock();
     if (alive && *alive && answer == platform::PromptAnswer::Yes) {
-      (*alive)->handOff(k);
+      TelegramHandOff &self = **alive;
+      if (self.route_) {
+        self.route_(k);
+      } else {
+        self.handOff(k);
+      }
     }
   });
 }
@@ -127,7 +132,7 @@ void TelegramHandOff::checkPrompts() {
   if (!state_.FlightRunning) {
     return;
   }
-  const double height = telemetry::sondeHeightKm(state_.Range.get(), state_.Elevation.get());
+  const double height = state_.Fix.get().Height;
   // Each flag is cleared before its question shows, so ticks that come while
   // it is open do not ask again.
   if (state_.GroundLayerPending && height > kGroundLayerKm) {

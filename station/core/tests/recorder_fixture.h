@@ -87,9 +87,7 @@ struct RecorderStation {
   ~RecorderStation() { ::unsetenv("WINREG_DIR"); }
 
   void setRadar(double rangeKm, double azimuthDeg, double elevationDeg) {
-    state.Range.set(rangeKm);
-    state.Azimuth.set(azimuthDeg);
-    state.Elevation.set(elevationDeg);
+    state.Fix.set(telemetry::SondeFix::at(rangeKm, azimuthDeg, elevationDeg));
   }
   void setChannel(int n, double t, double u, int tempInvalid = 0, int humInvalid = 0) {
     state.Channels[n].update([&](telemetry::TelemetryChannel &ch) {

@@ -9,9 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
+
+// The slant range (km) at which a sonde seen at `elevationDeg` stands
+// `heightKm` above the radar: sondeHeightKm inverted.
+double slantRangeKm(double heightKm, double elevationDeg) {
+  const double r = 6371.0 * 8.0 / 7.0;
+  const double s = r * std::sin(elevationDeg * M_PI / 180.0);
+  const double lift = heightKm * heightKm + 2 * heightKm * r;
+  return lift / (s + std::sqrt(s * s + lift));
+}
 
 const std::filesystem::path kGolden =
     std::filesystem::path(AERO_SOURCE_DIR) / "station/core/tests/golden/detected-flight";
@@ -32,7 +42,7 @@ TEST_P(RecorderGolden, DetectedFlightMatchesTheGoldenFiles) {
   while (!released) {
     ++tick;
     const double height = tick <= 12 ? 12.0 : 12.0 + 5 * (tick - 12);
-    s.setRadar(height / 500, 35.0 + 0.1 * tick, 30.0);
+    s.setRadar(slantRangeKm(height / 1000, 30.0), 35.0 + 0.1 * tick, 30.0);
     s.setChannel(0, 17.0 - 0.05 * tick, 70.0 + 0.25 * tick, tick == 19 || tick == 20, 0);
     s.setChannel(1, 16.9 - 0.05 * tick, 71.0);
     s.time.advance(station::LaunchDetector::kPeriodMs);

@@ -92,10 +92,9 @@ struct SimulatedStation {
   }
 
   // One phase of the loop after LoopDelay of station time; the trend
-  // filters' sample clock counts station seconds.
+  // filters' sample clock reads the same clock.
   void phase() {
     clock.advance(config->LoopDelay);
-    state.Tick = int(clock.elapsedMs() / 1000);
     loop->step();
   }
   // Runs phases until `period` has passed since `last`, which then moves on.
@@ -127,7 +126,7 @@ struct SimulatedStation {
     do {
       runUntil(last, config->ProtocolDelay);
       recorder->tick();
-    } while (telemetry::sondeHeightKm(state.Range.get(), state.Elevation.get()) <= untilKm);
+    } while (state.Fix.get().Height <= untilKm);
     recorder->end();
   }
 };

@@ -17,14 +17,16 @@ using station::TelegramHandOff;
 struct HandOffStation : RecorderStation {
   HeldQuestions questions;
   TelegramHandOff handOff{*config, state, questions};
-  std::vector<std::pair<std::vector<int>, bool>> panel;
+  std::vector<std::pair<std::vector<std::string>, bool>> panel;
   std::filesystem::path argvLog =
       scratch.path().parent_path() / (scratch.path().filename().string() + ".argv");
 
   HandOffStation() {
     config->AeroProcessorName = std::string(AERO_BIN_DIR) + "/argv-recorder";
     ::setenv("AERO_ARGV_LOG", argvLog.c_str(), 1);
-    handOff.setPanel([this](const std::vector<int> &ids, bool on) { panel.push_back({ids, on}); });
+    handOff.setPanel([this](const std::vector<std::string> &kinds, bool on) {
+      panel.push_back({kinds, on});
+    });
     recorder->setHooks(station::handOffHooks(handOff));
   }
   ~HandOffStation() {
@@ -53,29 +55,29 @@ struct HandOffStation : RecorderStation {
   }
 };
 
-TEST(TelegramHandOff, PanelButtonsByProcessorType) {
+TEST(TelegramHandOff, PanelKindsByProcessorType) {
+  const std::vector<std::string> six = {"KN4TelegrammAB", "KN4TelegrammCD", "KN4Telegramm",
+                                        "LayerTelegramm", "PreGroundLayer", "TAE3Telegramm"};
   const struct {
     uint32_t type;
-    std::vector<int> ids;
-  } cases[] = {{0, {}}, {1, {101, 102, 103, 104, 105, 106}}, {2, {100}}, {7, {}}};
+    std::vector<std::string> ids;
+  } cases[] = {{0, {}}, {1, six}, {2, {""}}, {7, {}}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.type);
     HandOffStation s;
     s.config->AeroProcessorType = c.type;
-    EXPECT_EQ(s.handOff.panelButtons(), c.ids);
+    EXPECT_EQ(s.handOff.panelKinds(), c.ids);
     s.recorder->start();
     s.recorder->end();
     s.recorder->abandon();
     if (c.ids.empty()) {
       EXPECT_TRUE(s.panel.empty());
     } else {
-      EXPECT_EQ(s.panel, (std::vector<std::pair<std::vector<int>, bool>>{{c.ids, true}, {c.ids, false}}))
+      EXPECT_EQ(s.panel,
+                (std::vector<std::pair<std::vector<std::string>, bool>>{{c.ids, true}, {c.ids, false}}))
           << "the end leaves them on, the mode command switches them off";
     }
   }
-  EXPECT_STREQ(station::telegramKindOfButton(102), "KN4TelegrammCD");
-  EXPECT_STREQ(station::telegramKindOfButton(100), "");
-  EXPECT_EQ(station::telegramKindOfButton(99), nullptr);
 }
 
 TEST(TelegramHandOff, EachQuestionOncePerFlightWhileTheRecordGoesOn) {
@@ -131,7 +133,7 @@ TEST(TelegramHandOff, ButtonsDuringAndAfterTheFlight) {
   const std::string scratchBase = (s.scratch / "20260115-0000").string();
   const std::string archiveBase = (s.archive / "20260115-0000").string();
 
-  s.handOff.handOff(station::telegramKindOfButton(102));
+  s.handOff.handOff("KN4TelegrammCD");
   EXPECT_EQ(s.started(1), "argc=3\n[" + s.config->AeroProcessorName + "]\n[" + scratchBase +
                               "]\n[KN4TelegrammCD]\ncrd=" + std::to_string(s.text(".crd").size()) + "\n");
   s.tick();
@@ -153,7 +155,7 @@ TEST(TelegramHandOff, CreateButtonPassesAnEmptyKindAndTypeZeroStartsNothing) {
   HandOffStation two;
   two.config->AeroProcessorType = 2;
   two.recorder->start();
-  two.handOff.handOff(station::telegramKindOfButton(100));
+  two.handOff.handOff("");
   EXPECT_TRUE(two.started(1).starts_with("argc=3\n[" + two.config->AeroProcessorName + "]\n[" +
                                          (two.scratch / "20260115-0000").string() + "]\n[]\n"));
 

@@ -61,8 +61,8 @@ TEST(MainFrame, TelegramButtonsFollowTheRecorderAndHandOffTheirKind) {
   station::StationImages images;
   ASSERT_TRUE(images.load());
   station::CMainFrame frame(images, 1080, *rig.services, &rig.events);
-  station::StationFlightRecording recording(*rig.services, &frame, true);
-  recording.attachScreen(*frame.parameterWnd());
+  station::StationFlightRecording recording(frame.complexWnd()->runtime(), *rig.services, &frame, true);
+  recording.attachScreen(*frame.parameterWnd(), rig.events);
   station::CTelegrGraphWnd *telegrams = frame.parameterWnd()->telegrGraph();
 
   recording.handOff().enablePanel(true);

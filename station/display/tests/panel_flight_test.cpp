@@ -7,6 +7,7 @@
 #include "station/strformat.h"
 #include "station_flight_recording.h"
 
+#include <QTimer>
 #include <bit>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
                    "\"Point1Elevation\"=dword:" + dword(float(el))};
   PanelRig rig(o);
   ASSERT_TRUE(rig.simReady());
-  StationFlightRecording recording(*rig.services, rig.panel.get(), false);
+  StationFlightRecording recording(rig.panel->runtime(), *rig.services, rig.panel.get(), false);
   recording.setDetectionPeriod(100);
   rig.panel->setFlightRecording(&recording);
 

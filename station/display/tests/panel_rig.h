@@ -75,6 +75,7 @@ struct PanelOptions {
   bool createPanel = true;
   // The wait between connection attempts to the radar server.
   std::chrono::milliseconds radarServerRetry{1000};
+  uint16_t radarServerPort = 0; // the radar server's port; 0 for the usual
 };
 
 struct PanelRig {
@@ -139,6 +140,7 @@ struct PanelRig {
     services = std::make_unique<station::StationServices>(station::StationServices{
         *config, log, *sondes, link, state, *loop, *protocol, prompt, clock, &script});
     services->radarServerRetryInterval = o.radarServerRetry;
+    services->radarServerPort = o.radarServerPort;
     images.load();
     if (o.createPanel) {
       panel = std::make_unique<station::CComplexWnd>(*services, images, &events, nullptr);

@@ -16,9 +16,7 @@ namespace {
 
 TEST(ValueTexts, DoubtMarksFollowRangeStatusInvalidFlagsAndStatusMasks) {
   telemetry::MeasurementState state;
-  state.Range.set(12.345);
-  state.Elevation.set(30.0);
-  state.Azimuth.set(271.5);
+  state.Fix.set(telemetry::SondeFix::at(12.345, 271.5, 30.0));
   state.RangeStatus = 1;
   state.Channels[0].update([](telemetry::TelemetryChannel &ch) {
     ch.Temperature = -12.34;

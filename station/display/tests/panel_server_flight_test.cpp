@@ -8,6 +8,7 @@
 #include "station_flight_recording.h"
 #include "testing/tcp.h"
 
+#include <QTimer>
 #include <bit>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -50,7 +51,6 @@ TEST(PanelServerFlight, StaleAndRestartedServerDuringARecordedFlight) {
   const flightmodel::SondeState pad = flightmodel::Flight(settings).at(0);
   const double az = pad.radar.azimuth * 180 / M_PI, el = pad.radar.elevation * 180 / M_PI;
   const uint16_t port = freeLocalPort();
-  ::setenv("AERO_RADAR_SERVER_PORT", std::to_string(port).c_str(), 1);
   const std::string server = std::string(AERO_BIN_DIR) +
                              "/radar-server-sim --kind 2 --rate 5 --listen-after 3 --port " +
                              std::to_string(port);
@@ -70,11 +70,12 @@ TEST(PanelServerFlight, StaleAndRestartedServerDuringARecordedFlight) {
                    "\"Point1Azimuth\"=dword:" + dword(float(az)),
                    "\"Point1Elevation\"=dword:" + dword(float(el))};
   o.sondesIni = "[Sonde1]\nName=\"АК2-02\"\nType=2\nFMCode=\"27\"\nTlmProcessorName=\"" + server + "\"\n";
+  o.radarServerPort = port;
   PanelRig rig(o);
   ASSERT_TRUE(rig.simReady());
   ASSERT_TRUE(waitUntil([&] { return rig.panel->created(); }));
   RadarServerLink &link = *rig.panel->radarServerLink();
-  StationFlightRecording recording(*rig.services, rig.panel.get(), false);
+  StationFlightRecording recording(rig.panel->runtime(), *rig.services, rig.panel.get(), false);
   recording.setDetectionPeriod(100);
   recording.recorder().setServerAges(&link.ages());
   rig.panel->setFlightRecording(&recording);
@@ -153,7 +154,6 @@ TEST(PanelServerFlight, StaleAndRestartedServerDuringARecordedFlight) {
   ASSERT_GE(log.end() - lost, 3);
   EXPECT_EQ(*(lost + 1), "Server reloaded: \"" + server + "\"");
   EXPECT_EQ(*(lost + 2), "Socket connection reestablished");
-  ::unsetenv("AERO_RADAR_SERVER_PORT");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "main_frame.h"
 #include "mode_dlg.h"
 #include "panel_rig.h"
+#include "runtime/station_runtime.h"
 #include "settings_pages.h"
 #include "settings_sheet.h"
 #include "station/radar_server_link.h"
@@ -31,14 +32,13 @@ struct ServerStation {
     command = program.empty() ? std::string(AERO_BIN_DIR) + "/radar-server-sim --port " +
                                     std::to_string(port) + " " + serverOptions
                               : program;
-    ::setenv("AERO_RADAR_SERVER_PORT", std::to_string(port).c_str(), 1);
+    options.radarServerPort = port;
     options.simulator = false;
     options.extraValues = {"\"AeroProcessorType\"=dword:00000002", "\"RecentSondeType\"=dword:00000000",
                            "\"ProtocolDelay\"=dword:000000c8"};
     options.sondesIni =
         "[Sonde1]\nName=\"АК2-02\"\nType=2\nFMCode=\"27\"\nTlmProcessorName=\"" + command + "\"\n";
   }
-  ~ServerStation() { ::unsetenv("AERO_RADAR_SERVER_PORT"); }
 };
 
 bool logged(const PanelRig &rig, const std::string &line) {
@@ -75,7 +75,7 @@ TEST(PanelRadarServer, PanelAppearsOnceTheServerAnswers) {
   EXPECT_TRUE(rig.panel->isVisible());
   EXPECT_TRUE(logged(rig, "Socket connection established"));
   EXPECT_TRUE(std::filesystem::exists(rig.dir / "Protocol.txt"));
-  EXPECT_TRUE(rig.panel->recordingTimer().isActive());
+  EXPECT_TRUE(rig.panel->runtime().timers().active(station::StationRuntime::kRecording));
 
   // Channel 1 follows the server's values.
   ASSERT_TRUE(waitUntil([&] {

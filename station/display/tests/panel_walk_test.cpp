@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <bit>
 #include <gtest/gtest.h>
 #include <sstream>

@@ -7,6 +7,7 @@
 #include "dist_graph_wnd.h"
 #include "main_frame.h"
 #include "parameter_wnd.h"
+#include "station/telegram_handoff.h"
 #include "station_images.h"
 #include "telegr_graph_wnd.h"
 #include "text_tip.h"
@@ -24,6 +25,15 @@
 using namespace station;
 
 namespace {
+
+// The kinds the runtime offers for a processor type, as its news carry them.
+QStringList offered(uint32_t type) {
+  QStringList list;
+  for (const std::string &k : offeredTelegramKinds(type)) {
+    list << QString::fromStdString(k);
+  }
+  return list;
+}
 
 class ParameterWndTest : public ::testing::Test {
 protected:
@@ -45,59 +55,37 @@ protected:
   std::unique_ptr<CParameterWnd> wnd_;
 };
 
-TEST_F(ParameterWndTest, SwitchOnRunsTheClocksAndSwitchOffFreezesThemAtZero) {
+// The clocks, the flight time and the ascent rate come from the runtime's
+// ticks (their sums are the runtime's tests'); the window only shows them.
+TEST_F(ParameterWndTest, SwitchOnShowsTheRuntimesClocksAndSwitchOffFreezesThemAtZero) {
   EXPECT_FALSE(wnd().findChild<QLineEdit *>("range")->isEnabled());
   EXPECT_EQ(field("range"), "0.00 ?");
   EXPECT_EQ(field("humidity"), "78 ?");
 
+  wnd().showSecond(objects.now, 0);
+  EXPECT_EQ(field("date"), "00/00/00") << "nothing shown while switched off";
   wnd().enableValues(true);
   EXPECT_TRUE(wnd().findChild<QLineEdit *>("range")->isEnabled());
-  wnd().secondTick();
-  EXPECT_EQ(objects.state.Tick, 1);
+  wnd().showSecond(objects.now, 0);
   EXPECT_EQ(field("date"), "14/11/23");
   EXPECT_EQ(field("time"), "22:13:20");
   EXPECT_EQ(field("flight"), "00:00:00");
 
   // A flight that started 25 h 1 min 1 s ago: the hours roll over at 24.
-  objects.state.FlightStartTime.set(objects.now - (25 * 3600 + 61));
-  objects.state.FlightRunning = 1;
-  objects.now += 0;
-  wnd().secondTick();
+  wnd().showSecond(objects.now, 25 * 3600 + 61);
   EXPECT_EQ(field("flight"), "01:01:01");
-  EXPECT_EQ(objects.state.FlightElapsed, 25 * 3600 + 61);
-  objects.state.FlightRunning = 0;
-  wnd().secondTick();
+  wnd().showSecond(objects.now, 0);
   EXPECT_EQ(field("flight"), "00:00:00");
-  EXPECT_EQ(objects.state.Tick, 3);
 
-  // Ascent rate from the flat height, and the minute rings.
-  objects.state.Range.set(10.0);
-  objects.state.Elevation.set(30.0);
-  objects.state.Azimuth.set(45.0);
-  wnd().minuteTick();
-  EXPECT_EQ(field("ascent"), "83.3") << "the first value is the height itself over 60 s";
-  objects.state.Range.set(10.6);
-  wnd().minuteTick();
+  wnd().showAscentRate(83.41);
+  EXPECT_EQ(field("ascent"), "83.4");
+  wnd().showAscentRate(5.0106);
   EXPECT_EQ(field("ascent"), "5.0");
-  for (int i = 0; i < 10; ++i) {
-    wnd().minuteTick();
-  }
-  const telemetry::MinuteRings rings = objects.state.Minutes.get();
-  EXPECT_EQ(rings.Height.count, 10);
-  EXPECT_FLOAT_EQ(rings.Height.values[9], 5.3f);
-  EXPECT_FLOAT_EQ(rings.Azimuth.values[0], 45.0f);
 
   wnd().enableValues(false);
   EXPECT_FALSE(wnd().findChild<QLineEdit *>("range")->isEnabled());
   EXPECT_EQ(field("date"), "00/00/00");
   EXPECT_EQ(field("time"), "00:00:00");
-  EXPECT_EQ(objects.state.Minutes.get().Height.count, 0);
-
-  // The ascent history starts afresh at the next switch-on.
-  wnd().enableValues(true);
-  wnd().minuteTick();
-  EXPECT_EQ(field("ascent"), "88.3");
-  wnd().enableValues(false);
 }
 
 TEST_F(ParameterWndTest, MoscowClockIsLocalTimeMovedBack) {
@@ -106,7 +94,7 @@ TEST_F(ParameterWndTest, MoscowClockIsLocalTimeMovedBack) {
   objects.config->ClockMode = 2;
   objects.config->LocalToMoscowDiff = 2;
   wnd().enableValues(true);
-  wnd().secondTick();
+  wnd().showSecond(objects.now, 0);
   EXPECT_EQ(field("time"), "01:13:20"); // local 03:13:20 less two hours
   EXPECT_EQ(field("date"), "15/11/23");
   const auto labels = wnd().findChildren<QLabel *>();
@@ -117,8 +105,7 @@ TEST_F(ParameterWndTest, MoscowClockIsLocalTimeMovedBack) {
 }
 
 TEST_F(ParameterWndTest, RefreshMarksDoubtfulRangeAndHeight) {
-  objects.state.Range.set(3.456);
-  objects.state.Elevation.set(0.0);
+  objects.state.Fix.set(telemetry::SondeFix::at(3.456, 0.0, 0.0));
   objects.state.RangeStatus = 1;
   wnd().refresh();
   EXPECT_EQ(field("range"), "3.46 ?");
@@ -167,31 +154,34 @@ TEST_F(ParameterWndTest, TelegramButtonsByProcessorTypeHandOffTheirKind) {
     wnd_.reset();
     objects.config->AeroProcessorType = c.type;
     CTelegrGraphWnd *panel = wnd().telegrGraph();
-    panel->enableButtons(true);
+    panel->enableKinds(offered(c.type), true);
     for (int id = 100; id <= 106; ++id) {
       const bool on = std::find(c.enabled.begin(), c.enabled.end(), id) != c.enabled.end();
       EXPECT_EQ(panel->button(id)->isEnabled(), on) << "type " << c.type << " button " << id;
     }
-    panel->enableButtons(false);
+    panel->enableKinds(offered(c.type), false);
     for (int id = 100; id <= 106; ++id) {
       EXPECT_FALSE(panel->button(id)->isEnabled());
     }
   }
-  wnd().telegrGraph()->enableButtons(true);
+  wnd().telegrGraph()->enableKinds(offered(objects.config->AeroProcessorType), true);
   wnd().telegrGraph()->button(100)->click();
   wnd_.reset();
   objects.config->AeroProcessorType = 1;
-  wnd().telegrGraph()->enableButtons(true);
+  wnd().telegrGraph()->enableKinds(offered(objects.config->AeroProcessorType), true);
   for (int id = 101; id <= 106; ++id) {
     wnd().telegrGraph()->button(id)->click();
   }
   EXPECT_EQ(kinds, (std::vector<std::string>{"", "KN4TelegrammAB", "KN4TelegrammCD", "KN4Telegramm",
                                              "LayerTelegramm", "PreGroundLayer", "TAE3Telegramm"}));
+  EXPECT_STREQ(CTelegrGraphWnd::kind(102), "KN4TelegrammCD");
+  EXPECT_STREQ(CTelegrGraphWnd::kind(100), "");
+  EXPECT_EQ(CTelegrGraphWnd::kind(99), nullptr);
 
   // Without a hand-off the button is only logged.
   handOff = {};
   wnd_.reset();
-  wnd().telegrGraph()->enableButtons(true);
+  wnd().telegrGraph()->enableKinds(offered(objects.config->AeroProcessorType), true);
   wnd().telegrGraph()->button(103)->click();
   EXPECT_NE(objects.logText().find("Telegram requested: \"KN4Telegramm\""), std::string::npos);
 }

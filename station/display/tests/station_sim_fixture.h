@@ -6,8 +6,16 @@
 #include "acquisition_events.h"
 #include "display_fixture.h"
 #include "parameter_wnd.h"
+#include "platform/prompt.h"
+#include "runtime/station_runtime.h"
+#include "runtime_driver.h"
+#include "station/operator_protocol.h"
+#include "station/question_box.h"
+#include "station/station_clock.h"
+#include "station/station_services.h"
 #include "station_images.h"
 #include "telemetry/acquisition_loop.h"
+#include "telemetry/sonde_catalogue.h"
 #include "testing/in_process_radar.h"
 
 #include <gtest/gtest.h>
@@ -95,10 +103,26 @@ public:
     settings.DeviationSenderFreq = objects.config->DeviationSenderFreq;
     settings.ArchiveFileDir = objects.dir.path().string();
     loop_.setSettings(settings);
+    // The station's clock runs as many times faster as the screen's second
+    // is shorter; the runtime keeps the screen's clocks and the minute trail.
+    clock_ = std::make_unique<station::ScaledStationClock>(1000.0 / std::max(objects.secondMs, 1));
+    objects.state.setTickSource([this] { return clock_->tickCount(); });
+    objects.state.setCalendarSource([this] { return clock_->now(); });
+    sondes_ = std::make_unique<station::CRuzSondes>(std::vector<std::string>{}, objects.log);
+    protocol_ = std::make_unique<station::OperatorProtocol>(objects.log);
+    services_ = std::make_unique<station::StationServices>(
+        station::StationServices{*objects.config, objects.log, *sondes_, objects.link, objects.state, loop_,
+                                 *protocol_, prompt_, *clock_, nullptr});
+    questions_ = std::make_unique<station::PromptQuestionBox>(prompt_);
+    runtime_ = std::make_unique<station::StationRuntime>(*services_, *questions_, relay_);
+    driver_ = std::make_unique<station::RuntimeDriver>(*runtime_, *clock_);
+    runtime_->setValuesShown(true);
     ASSERT_TRUE(loop_.start());
   }
   void stop() {
     loop_.stop();
+    driver_.reset();
+    runtime_.reset();
     objects.link.close();
   }
 
@@ -115,4 +139,12 @@ private:
   TimedRelay relay_;
   telemetry::AcquisitionLoop loop_;
   station::StationImages images_;
+  std::unique_ptr<station::ScaledStationClock> clock_;
+  std::unique_ptr<station::CRuzSondes> sondes_;
+  std::unique_ptr<station::OperatorProtocol> protocol_;
+  platform::ScriptedPrompt prompt_;
+  std::unique_ptr<station::StationServices> services_;
+  std::unique_ptr<station::PromptQuestionBox> questions_;
+  std::unique_ptr<station::StationRuntime> runtime_;
+  std::unique_ptr<station::RuntimeDriver> driver_;
 };

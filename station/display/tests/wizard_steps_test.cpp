@@ -2,6 +2,7 @@
 // radar server restart, and the panel's recording timer.
 #include "panel_rig.h"
 #include "pre_flight_dlgs.h"
+#include "runtime/station_runtime.h"
 #include "station_wizards.h"
 
 #include <QComboBox>
@@ -114,7 +115,7 @@ TEST(PanelTimers, RecordingTimerTicksFromCreationWithTheProtocolDelay) {
     void recordTick() override { ++ticks; }
   } recorder;
   rig.panel->setFlightRecording(&recorder);
-  EXPECT_EQ(rig.panel->recordingTimer().interval(), 50);
+  EXPECT_EQ(rig.panel->runtime().timers().periodMs(StationRuntime::kRecording), 50);
   EXPECT_TRUE(waitUntil([&] { return recorder.ticks >= 3; }));
   rig.panel->setFlightRecording(nullptr);
 }

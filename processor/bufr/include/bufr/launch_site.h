@@ -3,6 +3,7 @@
 // place, the sonde and how it was tracked, and the clouds at launch, in the
 // code figures of the WMO tables, taken from the flight's information file.
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zuf {
@@ -18,19 +19,48 @@ struct LaunchClouds {
   std::optional<int> low, middle, high;    // cloud types 30.., 20.., 10..; 62, 61, 60 not visible
 };
 
+// The WIGOS station identifier "series-issuer-issue-local" (3 01 150).
+struct WigosIdentifier {
+  int series = 0;
+  int issuer = 20000;
+  int issueNumber = 0;
+  std::string local; // 1..16 characters
+};
+
+// The identifier of a station with a WMO index, as WMO assigns it to
+// existing stations: 0-20000-0-<index, five digits>.
+WigosIdentifier wigosIdentifierOf(int stationIndex);
+
+// The text as written in the information file; empty when it is not four
+// such fields (series 0..14, issuer and issue 0..65534, local 1..16 printable
+// characters without blanks).
+std::optional<WigosIdentifier> parseWigosIdentifier(std::string_view text);
+
+// Reason for termination of the sounding (code table 0 35 035), as the station knows it.
+enum class Termination { Burst = 1, SignalLost = 14, ByOperator = 13 };
+
 struct LaunchSite {
   int blockNumber = 0;                                    // first two digits of the synoptic index
   int stationNumber = 0;                                  // last three
   int year = 0, month = 0, day = 0, hour = 0, minute = 0; // launch, as the information file gives it (UTC)
-  double latitude = 0;                                    // degrees north
-  double longitude = 0;                                   // degrees east
-  double stationHeight = 0;                               // m above sea level
-  std::optional<int> radiosondeType;                      // common code table C-2
+  int second = 0;
+  double latitude = 0;               // degrees north
+  double longitude = 0;              // degrees east
+  double stationHeight = 0;          // m above sea level
+  std::optional<int> radiosondeType; // common code table C-2
   LaunchClouds clouds;
+  // Only in 3 09 057.
+  WigosIdentifier wigos;
+  std::string serialNumber;               // the sonde's, empty when not known
+  std::string software;                   // the ground system's name and version
+  std::optional<Termination> termination; // empty when not known
+  std::optional<double> barometerHeight;  // m above sea level
+  std::optional<double> releaseHeight;    // m above sea level; the station's height when empty
 };
 
 // The station keeps longitudes positive to the west; the report counts them
-// positive to the east.
+// positive to the east. A WIGOS identifier in the file that is no identifier
+// throws BufrEncodeError naming it.
 LaunchSite launchSiteOf(const FlightInfo &info);
 
 // The sonde type code of the information file as a C-2 code figure (1..254);

@@ -30,6 +30,10 @@ struct FlightInfo {
   std::string nebulosityCode; // UTF-8
   int stationIndex = 0;
   std::string radiosondeType; // the sonde kind's code as written by the station ("//" when unknown)
+  // Keys that newer stations write after the others; older files lack them.
+  int startSecond = 0;
+  std::string wigosId;           // "series-issuer-issue-local"; empty: formed from the index
+  std::string sondeSerialNumber; // UTF-8; empty when not written
 };
 
 class FlightDataCollector : public ProbeDataCollector {

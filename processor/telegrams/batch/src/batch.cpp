@@ -36,7 +36,8 @@ std::string batchUsage(const std::string &program) {
          "  БАЗА  путь к файлам полёта без расширения (.crd, .tu, .info)\n"
          "  ВИД   PreGroundLayer, LayerTelegramm, RawDataTelegramm, KN4TelegrammAB,\n"
          "        KN4TelegrammCD, KN4Telegramm, TAE3Telegramm или all;\n"
-         "        BUFR — сводка BUFR (байты; с --archive в файл БАЗА.bufr)\n"
+         "        BUFR — сводка BUFR, шаблон 3 09 057 (байты; с --archive в файл БАЗА.bufr)\n"
+         "        BUFR052 — то же в шаблоне 3 09 052 (с --archive в файл БАЗА.052.bufr)\n"
          "        INDICES — индексы устойчивости (с --archive и в файл БАЗА.indices.txt)\n"
          "        CSV — все уровни зондирования (с --archive и в файл БАЗА.csv)\n";
 }

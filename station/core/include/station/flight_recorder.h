@@ -12,6 +12,7 @@
 //   recorder.abandon();              // before every mode command
 #include "platform/textfile.h"
 #include "station/flight_clock.h"
+#include "station/flight_file_names.h"
 #include "station/server_channel.h"
 
 #include <filesystem>
@@ -85,18 +86,5 @@ private:
   ServerDataAges ownAges_;
   ServerDataAges *ages_ = &ownAges_;
 };
-
-// A directory setting as the flight files use it: empty stands for the
-// station directory.
-inline std::string flightDirectory(const std::string &setting) {
-  return setting.empty() ? std::string(".") : setting;
-}
-
-// Files of an earlier flight with the same base (a new flight within the
-// same minute) are renamed to base + "-N" (the first N free for every one of
-// them) instead of being overwritten. The operator protocol at
-// `keepProtocol` is the run's own and stays where it is. Returns the new
-// base path, or empty when there was nothing to move.
-std::string moveAsideEarlierFlight(const std::string &basePath, const std::filesystem::path &keepProtocol);
 
 } // namespace station

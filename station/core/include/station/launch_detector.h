@@ -37,8 +37,8 @@ public:
   // closes the trace.
   void disarm();
 
-  // One detection step with the sonde's current height above the radar from
-  // the measurement state (range and elevation, without the curvature term).
+  // One detection step with the height above the radar of the sonde's
+  // current fix.
   bool tick();
   // The same with a given height in metres. True when the release is
   // detected; the kept samples are then in the measurement state.

@@ -75,6 +75,9 @@ public:
   // Ends the current server (the operator chose another sonde kind); the
   // dropped connection that follows brings up the new kind's server.
   void terminateServer();
+  // The same, leaving the wait for the server's end to the caller (who must
+  // end the process returned); the link forgets it.
+  std::optional<pid_t> releaseServer();
   // Ends the server and the connection for good (the panel goes away).
   void stop();
 

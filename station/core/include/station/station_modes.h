@@ -88,6 +88,7 @@ public:
 private:
   void changed();
   void abandonFlight();
+  void stopLoop();
   void parameterScreen(bool on);
   void parameterTabs(bool on);
   void stopWarmUp();

@@ -21,6 +21,7 @@ class CRuzSondes;
 class OperatorProtocol;
 class StationClock;
 class WizardScript;
+class StationRuntime;
 
 struct StationServices {
   StationConfig &config;
@@ -39,6 +40,9 @@ struct StationServices {
   uint16_t radarServerPort = 0;
   // The wait between connection attempts to the radar server; tests shorten it.
   std::chrono::milliseconds radarServerRetryInterval{1000};
+  // The runtime that starts and stops the acquisition loop off the owner's
+  // thread; without one the modes do it themselves.
+  StationRuntime *runtime = nullptr;
 };
 
 } // namespace station

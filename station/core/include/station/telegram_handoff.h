@@ -8,6 +8,7 @@
 #include "platform/prompt.h"
 #include "station/flight_recorder.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,22 +25,24 @@ namespace station {
 class StationConfig;
 class QuestionBox;
 
-// One button of the telegram panel.
-struct TelegramButton {
-  int id;
-  const char *text;
-  const char *kind; // handed to the processor; empty for "Создать"
-};
-
-// "Создать" (100) and the six kind buttons (101-106).
-const std::vector<TelegramButton> &telegramButtons();
-// The kind of a button id; nullptr for an unknown id.
-const char *telegramKindOfButton(int id);
+// The telegram kinds the station offers: with AeroProcessorType 1 the six
+// kinds, with 2 the processor's own choice (the empty kind, "Создать"), with
+// any other value none.
+std::vector<std::string> offeredTelegramKinds(uint32_t aeroProcessorType);
 
 class TelegramHandOff {
 public:
-  // Switches buttons of the telegram panel on or off by id.
-  using PanelSwitch = std::function<void(const std::vector<int> &ids, bool enabled)>;
+  // Switches the telegram panel's kinds on or off.
+  using PanelSwitch = std::function<void(const std::vector<std::string> &kinds, bool enabled)>;
+  // Where a "Yes" to a question of the flight goes; handOff() when unset.
+  using Route = std::function<void(const std::string &kind)>;
+
+  // One hand-off as decided when it was asked for: the copies to make and
+  // the processor's arguments (none when no processor is configured).
+  struct Job {
+    std::vector<std::pair<std::string, std::string>> copies; // from, to
+    std::vector<std::string> processor;                      // program, base, kind
+  };
 
   TelegramHandOff(const StationConfig &config, telemetry::MeasurementState &state, QuestionBox &questions);
   ~TelegramHandOff();
@@ -47,17 +50,25 @@ public:
   TelegramHandOff &operator=(const TelegramHandOff &) = delete;
 
   void setPanel(PanelSwitch panel) { panel_ = std::move(panel); }
+  void setRoute(Route route) { route_ = std::move(route); }
+  // Where the questions of the flight go from now on (the box must outlive
+  // this object or be replaced first).
+  void setQuestions(QuestionBox &questions) { questions_ = &questions; }
 
-  // With AeroProcessorType 1 the six kind buttons, with 2 "Создать", with any
-  // other value nothing.
+  // Switches the kinds offered for the configured processor type.
   void enablePanel(bool enabled);
-  // The buttons enablePanel() switches for the configured processor type.
-  std::vector<int> panelButtons() const;
+  std::vector<std::string> panelKinds() const;
 
   // Copies the record files while a flight runs and starts the processor
   // with the base path and the kind. Failures are silent (the processor
   // reports missing input itself).
   void handOff(std::string_view kind);
+  // The same in three steps, so that the copies (synced to disk) can be made
+  // on another thread: prepare() and launch() on the owner's, makeCopies()
+  // anywhere. launch() is true when a processor was started.
+  Job prepare(std::string_view kind) const;
+  static void makeCopies(const Job &job);
+  bool launch(const Job &job);
   // Called at every recording tick of a flight: the two telegram questions.
   void checkPrompts();
 
@@ -70,14 +81,14 @@ public:
   static constexpr double kKn4AbKm = 20;
 
 private:
-  void copySnapshot() const;
   void ask(const char *text, const char *kind);
   void reap();
 
   const StationConfig &config_;
   telemetry::MeasurementState &state_;
-  QuestionBox &questions_;
+  QuestionBox *questions_;
   PanelSwitch panel_;
+  Route route_;
   std::vector<pid_t> children_;
   // Answers that arrive after this object is gone are dropped.
   std::shared_ptr<TelegramHandOff *> self_;

@@ -117,6 +117,9 @@ int main(int argc, char **argv) {
     return 1;
   }
   telemetry::MeasurementState state;
+  // The filters' sample clock, the raw file's name and seconds: station time.
+  state.setTickSource(clock.tickCount);
+  state.setCalendarSource(clock.now);
   telemetry::AcquisitionObserver observer;
   telemetry::AcquisitionLoop loop(link, state, observer);
   loop.setSettings(telemetry::acquisitionSettings(config));
@@ -129,12 +132,8 @@ int main(int argc, char **argv) {
   station::TelegramHandOff handOff(config, state, questions);
   recorder.setHooks(station::handOffHooks(handOff));
 
-  // The parameter screen's one-second timer advances the trend filters'
-  // sample clock; here the waits do.
-  const uint32_t origin = clock.tickCount();
   auto sleepUntil = [&](uint32_t tick) {
     while (!g_stop && int32_t(clock.tickCount() - tick) < 0) {
-      state.Tick = int((clock.tickCount() - origin) / 1000u);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return !g_stop;
@@ -158,7 +157,7 @@ int main(int argc, char **argv) {
     next = clock.tickCount();
     while (sleepUntil(next += config.ProtocolDelay)) {
       recorder.tick();
-      if (telemetry::sondeHeightKm(state.Range.get(), state.Elevation.get()) > untilKm) {
+      if (state.Fix.get().Height > untilKm) {
         break;
       }
     }

@@ -1,5 +1,7 @@
 #include "telemetry/acquisition_loop.h"
 
+#include "station/flight_file_names.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -75,10 +77,8 @@ void AcquisitionLoop::setStepped(bool stepped, std::function<void(std::chrono::m
 }
 
 void AcquisitionLoop::begin() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  raw_.open(rawDataPath(settings_.ArchiveFileDir, local));
+  // Named from the station's clock, like the flight's own files.
+  raw_.open(station::FlightFileNames::rawData(settings_.ArchiveFileDir, state_.calendarNow()));
   stop_ = false;
   cycles_ = 0;
   nextPhase_ = 0;

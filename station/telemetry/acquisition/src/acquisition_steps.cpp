@@ -33,14 +33,20 @@ void AcquisitionSteps::range(const RangeRecordBytes &record) {
   raw_.write(rangeLine(state_.secondsSinceFlightStart(), rangeFineCount(record), record[1], status));
   const double km = rangeFromRecord(record, settings_.DistanceShift);
   state_.RangeStatus = status & 3;
-  const int tick = state_.Tick;
+  const int tick = state_.sampleSecond();
   const double range = state_.RangeFilter.update([&](TrendFilter &f) {
     if ((status & 3) == 0) {
       f.push(tick, km);
     }
     return f.estimate(tick);
   });
-  state_.Range.set(range);
+  const uint32_t now = state_.tickNow();
+  state_.Fix.update([&](SondeFix &fix) {
+    fix.Range = range;
+    fix.RangeValid = (status & 3) == 0;
+    fix.Height = sondeHeightKm(fix.Range, fix.Elevation);
+    fix.Tick = now;
+  });
 
   // Far enough out for the far zone: the tracking system to work, the station
   // driving, the transceiver to the far zone. Each goes regardless of the others.
@@ -55,7 +61,7 @@ void AcquisitionSteps::range(const RangeRecordBytes &record) {
 }
 
 void AcquisitionSteps::telemetry(const TelemetryReply &reply) {
-  const int tick = state_.Tick;
+  const int tick = state_.sampleSecond();
   std::string line;
   state_.Channels[0].update([&](TelemetryChannel &ch) {
     storeModuleReading(ch, reply.echo, reply.status, reply.counts);
@@ -150,7 +156,7 @@ bool AcquisitionSteps::angles(const AngleCodes &codes) {
   state_.AzimuthCode = codes.azimuth;
   state_.ElevationCode = codes.elevation;
   const bool nearZone = near();
-  const int tick = state_.Tick;
+  const int tick = state_.sampleSecond();
   const double a =
       codes.azimuth * kDegreesPerCode + settings_.AzimuthShift + (nearZone ? settings_.AzimuthShift2 : 0.0f);
   double azimuth = state_.AzimuthFilter.update([&](TrendFilter &f) {
@@ -159,16 +165,23 @@ bool AcquisitionSteps::angles(const AngleCodes &codes) {
   });
   const double e = codes.elevation * kDegreesPerCode + settings_.ElevationShift +
                    (nearZone ? settings_.ElevationShift2 : 0.0f);
-  double elevation = state_.Elevation.get();
-  if (elevationInWindow(e)) {
+  double elevation = state_.Fix.get().Elevation;
+  const bool elevationValid = elevationInWindow(e);
+  if (elevationValid) {
     elevation = state_.ElevationFilter.update([&](TrendFilter &f) {
       f.push(tick, e);
       return f.estimate(tick);
     });
   }
   normaliseAngles(azimuth, elevation);
-  state_.Azimuth.set(azimuth);
-  state_.Elevation.set(elevation);
+  const uint32_t now = state_.tickNow();
+  state_.Fix.update([&](SondeFix &fix) {
+    fix.Azimuth = azimuth;
+    fix.Elevation = elevation;
+    fix.ElevationValid = elevationValid;
+    fix.Height = sondeHeightKm(fix.Range, fix.Elevation);
+    fix.Tick = now;
+  });
 
   if (!state_.AutoDrive) {
     return true;

@@ -21,13 +21,21 @@ void setTrackSignals(TrackRecord &record, const std::array<uint16_t, 4> &signals
   }
 }
 
-MeasurementState::MeasurementState() {
+MeasurementState::MeasurementState() : tickOrigin_(platform::tickCount()) {
   Channels[0].set(initialChannel(0));
   Channels[1].set(initialChannel(1));
 }
 
+uint32_t MeasurementState::tickNow() const {
+  return tickSource_ ? tickSource_() : platform::tickCount();
+}
+
+std::time_t MeasurementState::calendarNow() const {
+  return calendarSource_ ? calendarSource_() : std::time(nullptr);
+}
+
 int MeasurementState::secondsSinceFlightStart() const {
-  return secondsSinceFlightStart(tickSource_ ? tickSource_() : platform::tickCount());
+  return secondsSinceFlightStart(tickNow());
 }
 
 int MeasurementState::secondsSinceFlightStart(uint32_t nowTick) const {
@@ -38,14 +46,33 @@ int MeasurementState::secondsSinceFlightStart(uint32_t nowTick) const {
   return int((nowTick - FlightStartTick.load()) / 1000u);
 }
 
+namespace {
+// The processor's effective earth radius, km.
+constexpr double kEffectiveEarthRadiusKm = 6371.0 * 8.0 / 7.0;
+} // namespace
+
 double sondeHeightKm(double rangeKm, double elevationDeg) {
-  const double e = elevationDeg * M_PI / 180.0;
-  const double across = rangeKm * std::cos(e);
-  return rangeKm * std::sin(e) + across * across * 5.887e-5;
+  // sqrt(D^2 + R^2 + 2 D R sin e) - R, written so that nothing cancels near the radar.
+  const double r = kEffectiveEarthRadiusKm;
+  const double d = rangeKm;
+  const double lift = d * d + 2 * d * r * std::sin(elevationDeg * M_PI / 180.0);
+  return lift / (std::sqrt(r * r + lift) + r);
 }
 
-double sondeHeightFlatKm(double rangeKm, double elevationDeg) {
-  return rangeKm * std::sin(elevationDeg * M_PI / 180.0);
+SondeFix SondeFix::at(double rangeKm, double azimuthDeg, double elevationDeg, uint32_t tick) {
+  SondeFix f;
+  f.Range = rangeKm;
+  f.Azimuth = azimuthDeg;
+  f.Elevation = elevationDeg;
+  f.Height = sondeHeightKm(rangeKm, elevationDeg);
+  f.Tick = tick;
+  f.RangeValid = true;
+  f.ElevationValid = true;
+  return f;
+}
+
+double SondeFix::groundDistanceKm() const {
+  return Range * std::cos(Elevation * M_PI / 180.0);
 }
 
 } // namespace telemetry

@@ -26,11 +26,6 @@ std::string receiverLine(int seconds, uint8_t signalLevel, int bestChannel, int 
                    (unsigned short)bestChannel, (unsigned short)channel, (unsigned short)channelSearch);
 }
 
-std::filesystem::path rawDataPath(const std::string &archiveDir, const std::tm &localTime) {
-  const std::string dir = archiveDir.empty() ? std::string(".") : archiveDir;
-  return std::filesystem::path(dir) / station::strftimeString("%Y%m%d-%H%M.cd", localTime);
-}
-
 RawDataFile::Opened RawDataFile::open(const std::filesystem::path &path) {
   std::lock_guard lock(mutex_);
   path_ = path;

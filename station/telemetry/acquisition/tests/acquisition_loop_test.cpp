@@ -107,7 +107,7 @@ TEST_F(SteppedLoop, RawFileMatchesTheGoldenLines) {
   EXPECT_EQ(observer.count("tuned1957"), 3) << "the sonde sends on channel 7";
 
   // The live values meanwhile: 0.12 km, 15 degrees and 65 %.
-  EXPECT_NEAR(state.Range.get(), 0.12, 0.01);
+  EXPECT_NEAR(state.Fix.get().Range, 0.12, 0.01);
   const TelemetryChannel ch = state.Channels[0].get();
   EXPECT_NEAR(ch.Temperature, 15.0, 0.3);
   EXPECT_NEAR(ch.Humidity, 65.0, 0.5);
@@ -169,7 +169,7 @@ TEST_F(FarSonde, StatusBit7AndTheSwitchToTheFarZone) {
   ASSERT_TRUE(loop.start());
   ASSERT_NO_FATAL_FAILURE(runCycles(4));
   ASSERT_TRUE(loop.stop());
-  EXPECT_NEAR(state.Range.get(), 130.0, 0.015);
+  EXPECT_NEAR(state.Fix.get().Range, 130.0, 0.015);
   EXPECT_EQ(state.NearZone, 0);
   EXPECT_EQ(state.AutoDrive, 1);
   const auto lines = rawLines(loop.rawFilePath());

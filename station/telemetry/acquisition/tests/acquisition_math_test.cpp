@@ -1,7 +1,10 @@
 // The loop's arithmetic: range, angle window and normalisation, drive offsets,
 // smoothing, channel choice, the raw file's line texts.
+#include "engine/meteo.h"
 #include "range_record.h"
+#include "station/flight_file_names.h"
 #include "telemetry/acquisition_math.h"
+#include "telemetry/measurement_state.h"
 #include "telemetry/raw_data_file.h"
 
 #include <gtest/gtest.h>
@@ -146,11 +149,26 @@ TEST(AcquisitionMath, TransmitterFollowsWithinItsBand) {
   EXPECT_EQ(transmitterKilohertz(2, 2147483647), 1690000u);
 }
 
-TEST(AcquisitionMath, HeightOfTheSonde) {
-  EXPECT_NEAR(sondeHeightFlatKm(10.0, 30.0), 5.0, 1e-12);
-  const double across = 10.0 * std::cos(M_PI / 6);
-  EXPECT_NEAR(sondeHeightKm(10.0, 30.0), 5.0 + across * across * 5.887e-5, 1e-12);
+TEST(AcquisitionMath, HeightOfTheSondeIsTheProcessors) {
   EXPECT_NEAR(sondeHeightKm(3.0, 90.0), 3.0, 1e-12);
+  EXPECT_EQ(sondeHeightKm(0.0, 40.0), 0.0);
+  // The screen, the questions and the launch detection decide on the height
+  // the processor will compute from the recorded range and elevation.
+  for (const double range : {0.024, 0.12, 1.0, 10.0, 35.0, 120.0, 200.0}) {
+    for (const double elevation : {-0.5, 0.0, 1.5, 12.0, 30.0, 60.0, 89.0}) {
+      const double processor = zuf::heightFromSlantRange(range * 1000, 0, elevation * M_PI / 180) / 1000;
+      EXPECT_NEAR(sondeHeightKm(range, elevation), processor, 1e-9) << range << " km at " << elevation;
+    }
+  }
+  // Far out the earth's curvature counts: 120 km at 1.5 degrees is not D sin(e).
+  EXPECT_GT(sondeHeightKm(120.0, 1.5) - 120.0 * std::sin(1.5 * M_PI / 180), 0.9);
+}
+
+TEST(AcquisitionMath, FixKeepsItsHeightWithItsPosition) {
+  const SondeFix fix = SondeFix::at(10.0, 45.0, 30.0, 1234);
+  EXPECT_DOUBLE_EQ(fix.Height, sondeHeightKm(10.0, 30.0));
+  EXPECT_NEAR(fix.groundDistanceKm(), 10.0 * std::cos(M_PI / 6), 1e-12);
+  EXPECT_EQ(fix.Tick, 1234u);
 }
 
 TEST(RawDataLines, ExactFormats) {
@@ -165,7 +183,8 @@ TEST(RawDataLines, ExactFormats) {
   t.tm_mday = 5;
   t.tm_hour = 9;
   t.tm_min = 7;
-  EXPECT_EQ(rawDataPath("/archive/2026/March", t), "/archive/2026/March/20260305-0907.cd");
+  EXPECT_EQ(station::FlightFileNames::rawData("/archive/2026/March", t),
+            "/archive/2026/March/20260305-0907.cd");
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST_F(Steps, RangeLinesFilterAndStatus) {
   for (int i = 0; i < 3; ++i) {
     steps.range(record);
   }
-  EXPECT_DOUBLE_EQ(state.Range.get(), (20 + 80) * 0.015 + 124.5);
+  EXPECT_DOUBLE_EQ(state.Fix.get().Range, (20 + 80) * 0.015 + 124.5);
   EXPECT_EQ(state.RangeStatus, 0);
   EXPECT_EQ(state.RangeRecord.get()[50], 0xAB);
   EXPECT_EQ(file(), "\r\nD\t0\t20\t2\t80\r\nD\t0\t20\t2\t80\r\nD\t0\t20\t2\t80");
@@ -64,7 +64,41 @@ TEST_F(Steps, RangeLinesFilterAndStatus) {
   // A record with status & 3 set is shown but not believed: the range stays.
   steps.range(rangeRecord(0x01, 0, 1));
   EXPECT_EQ(state.RangeStatus, 1);
-  EXPECT_DOUBLE_EQ(state.Range.get(), (20 + 80) * 0.015 + 124.5);
+  EXPECT_DOUBLE_EQ(state.Fix.get().Range, (20 + 80) * 0.015 + 124.5);
+}
+
+// Range and angles arrive in different polls; the fix holds both with the
+// height they give and the station time of the step that last changed it.
+TEST_F(Steps, FixTakesRangeAnglesHeightAndStationTimeTogether) {
+  uint32_t now = 5'000'000;
+  state.setTickSource([&now] { return now; });
+  for (int i = 0; i < 3; ++i) {
+    steps.range(rangeRecord(0x80, 2, 20));
+  }
+  const double range = (20 + 80) * 0.015 + 124.5;
+  SondeFix fix = state.Fix.get();
+  EXPECT_DOUBLE_EQ(fix.Range, range);
+  EXPECT_TRUE(fix.RangeValid);
+  EXPECT_EQ(fix.Tick, 5'000'000u);
+  now += 250;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(steps.angles({1000, 2000})); // 18 and 36 degrees
+  }
+  fix = state.Fix.get();
+  EXPECT_DOUBLE_EQ(fix.Range, range);
+  EXPECT_NEAR(fix.Elevation, 36.0, 1e-9);
+  EXPECT_DOUBLE_EQ(fix.Height, sondeHeightKm(range, fix.Elevation));
+  EXPECT_TRUE(fix.ElevationValid);
+  EXPECT_EQ(fix.Tick, 5'000'250u);
+  // A reading the range finder doubts, an elevation out of its window: the
+  // values stay, the fix says so.
+  steps.range(rangeRecord(0x01, 0, 1));
+  ASSERT_TRUE(steps.angles({1000, 13889}));
+  fix = state.Fix.get();
+  EXPECT_FALSE(fix.RangeValid);
+  EXPECT_FALSE(fix.ElevationValid);
+  EXPECT_DOUBLE_EQ(fix.Range, range);
+  EXPECT_NEAR(fix.Elevation, 36.0, 1e-9);
 }
 
 // A second check-up in the same minute, or a restart right after a crash,
@@ -91,7 +125,7 @@ TEST_F(Steps, RangeBelowTheMinimumAndTheSecondsOfAFlight) {
   for (int i = 0; i < 3; ++i) {
     steps.range(rangeRecord(0, 0, 1));
   }
-  EXPECT_DOUBLE_EQ(state.Range.get(), 0.03);
+  EXPECT_DOUBLE_EQ(state.Fix.get().Range, 0.03);
   EXPECT_EQ(file().substr(0, 15), "\r\nD\t65\t1\t0\t00\r\n");
 }
 
@@ -167,15 +201,15 @@ TEST_F(Steps, AnglesWindowNormalisationAndShifts) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(steps.angles({1000, 2000})); // 18 and 36 degrees
   }
-  EXPECT_NEAR(state.Azimuth.get(), 19.5, 1e-9);
-  EXPECT_NEAR(state.Elevation.get(), 36.5, 1e-9);
+  EXPECT_NEAR(state.Fix.get().Azimuth, 19.5, 1e-9);
+  EXPECT_NEAR(state.Fix.get().Elevation, 36.5, 1e-9);
   // In the far zone the second shifts are left out.
   state.NearZone = 0;
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(steps.angles({1000, 2000}));
   }
-  EXPECT_NEAR(state.Azimuth.get(), 19.0, 1e-9);
-  EXPECT_NEAR(state.Elevation.get(), 36.25, 1e-9);
+  EXPECT_NEAR(state.Fix.get().Azimuth, 19.0, 1e-9);
+  EXPECT_NEAR(state.Fix.get().Elevation, 36.25, 1e-9);
 
   // 250 degrees of elevation is not believed; the azimuth of the same reading is.
   settings = {};
@@ -183,16 +217,16 @@ TEST_F(Steps, AnglesWindowNormalisationAndShifts) {
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(steps.angles({2000, 13889}));
   }
-  EXPECT_NEAR(state.Azimuth.get(), 36.0, 1e-9);
-  EXPECT_NEAR(state.Elevation.get(), 36.25, 1e-9);
+  EXPECT_NEAR(state.Fix.get().Azimuth, 36.0, 1e-9);
+  EXPECT_NEAR(state.Fix.get().Elevation, 36.25, 1e-9);
   EXPECT_EQ(state.ElevationCode, 13889);
 
   // 95 degrees is shown as 85 with the azimuth turned round.
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(steps.angles({2000, 5278}));
   }
-  EXPECT_NEAR(state.Elevation.get(), 180.0 - 5278 * 0.018, 1e-9);
-  EXPECT_NEAR(state.Azimuth.get(), 216.0, 1e-9);
+  EXPECT_NEAR(state.Fix.get().Elevation, 180.0 - 5278 * 0.018, 1e-9);
+  EXPECT_NEAR(state.Fix.get().Azimuth, 216.0, 1e-9);
 }
 
 TEST_F(Steps, FlipOverOnlyWithAutoDrive) {

@@ -65,6 +65,8 @@ TEST(AcquisitionTracking, FollowsTheSondeThroughTenMinutesOfAscent) {
   SerialLink link;
   ASSERT_EQ(link.open(radar.transport()), kLinkOk);
   MeasurementState state;
+  // The trend filters' sample clock: the station time of the test.
+  state.setTickSource([&ms] { return uint32_t(ms); });
   CountingObserver observer;
   AcquisitionLoop loop(link, state, observer);
   auto s = fastSettings(work.path());
@@ -101,8 +103,6 @@ TEST(AcquisitionTracking, FollowsTheSondeThroughTenMinutesOfAscent) {
   while (radar.sonde().flightSeconds < kFlightEnd + kSettled) {
     for (int phase = 0; phase < 4; ++phase) {
       ms += loop.settings().LoopDelay;
-      // The parameter screen's sample clock: station seconds.
-      state.Tick = int(ms / 1000);
       ASSERT_TRUE(loop.step());
       window.push_back(radar.sonde());
     }
@@ -113,11 +113,11 @@ TEST(AcquisitionTracking, FollowsTheSondeThroughTenMinutesOfAscent) {
       continue;
     }
     const TelemetryChannel ch = state.Channels[0].get();
-    const double range = state.Range.get();
+    const SondeFix fix = state.Fix.get();
     const Sample sample{state.AzimuthCode * kDegreesPerCode,
                         state.ElevationCode * kDegreesPerCode,
-                        range * 1000,
-                        sondeHeightKm(range, state.Elevation.get()) * 1000,
+                        fix.Range * 1000,
+                        fix.Height * 1000,
                         ch.Temperature,
                         ch.Humidity};
     ++checked;

@@ -55,7 +55,7 @@ public:
   // The flip-over pause (17 s); shorter in tests.
   void setFlipOverPause(std::chrono::milliseconds pause);
 
-  // Creates the raw data file "%Y%m%d-%H%M.cd" (local time now) in the
+  // Creates the raw data file "%Y%m%d-%H%M.cd" (the state's calendar time) in the
   // archive directory and starts the thread. False when a thread is running.
   // A raw file that cannot be created leaves the loop running without it.
   bool start();

@@ -115,8 +115,28 @@ struct MinuteRing {
 
 struct MinuteRings {
   MinuteRing Distance; // horizontal distance, km
-  MinuteRing Height;   // km, without the curvature term
+  MinuteRing Height;   // km above the radar
   MinuteRing Azimuth;  // degrees
+};
+
+// Where the sonde was at one acquisition step: the filtered slant range and
+// antenna angles, the height they give, the station time of the step and
+// whether the readings behind them were good. Written whole by the
+// acquisition thread, so a reader never sees the range of one cycle with the
+// elevation of another.
+struct SondeFix {
+  double Range = 0;            // km, slant
+  double Azimuth = 0;          // degrees, smoothed, corrected, normalised
+  double Elevation = 0;        // degrees
+  double Height = 0;           // km above the radar: sondeHeightKm(Range, Elevation)
+  uint32_t Tick = 0;           // station tick count (ms) of the step
+  bool RangeValid = false;     // the range finder's last status was clean
+  bool ElevationValid = false; // the last elevation reading lay in its window
+
+  // A fix at the given place (tests, and the state before the first reading).
+  static SondeFix at(double rangeKm, double azimuthDeg, double elevationDeg, uint32_t tick = 0);
+  // Horizontal distance from the radar, km.
+  double groundDistanceKm() const;
 };
 
 // Deviations of the sonde's readings from the ground observation (ground
@@ -145,15 +165,12 @@ public:
   std::atomic<int> AzimuthCode{0};
   std::atomic<int> ElevationCode{0};
   std::atomic<int> BestChannel{0};
-  std::atomic<int> Tick{0};           // sample clock of the trend filters, one step a second
-  std::atomic<long> FlightElapsed{0}; // s since FlightStartTime, kept by the parameter screen
+  std::atomic<long> FlightElapsed{0}; // s since FlightStartTime, kept by the one-second tick
   std::atomic<int> RangeStep{10};     // range panel's window step, coarse counts (10 or 1)
   std::atomic<int> NudgeStep{1666};   // tracking panel's manual nudge, angle codes
 
-  // Range (km) and antenna angles (degrees, smoothed, corrected, normalised).
-  Guarded<double> Range;
-  Guarded<double> Azimuth;
-  Guarded<double> Elevation;
+  // The sonde's position, height and station time as one value.
+  Guarded<SondeFix> Fix;
 
   Guarded<RangeRecordBytes> RangeRecord;
   Guarded<TrackRecord> TrackReply;
@@ -190,17 +207,30 @@ public:
   int secondsSinceFlightStart() const;
   // The station's clock gives FlightStartTick; the raw file's seconds must
   // come from the same clock. Set once, before the acquisition thread starts.
-  void setTickSource(std::function<uint32_t()> source) { tickSource_ = std::move(source); }
+  void setTickSource(std::function<uint32_t()> source) {
+    tickSource_ = std::move(source);
+    tickOrigin_ = tickNow();
+  }
   int secondsSinceFlightStart(uint32_t nowTick) const;
+  // The tick count of the station's clock.
+  uint32_t tickNow() const;
+  // The trend filters' sample clock: whole station seconds since the tick
+  // source was set, read at each reading so that a busy machine cannot slow it.
+  int sampleSecond() const { return int((tickNow() - tickOrigin_) / 1000u); }
+  // Its calendar time (the system's by default), which names the raw file.
+  void setCalendarSource(std::function<std::time_t()> source) { calendarSource_ = std::move(source); }
+  std::time_t calendarNow() const;
 
 private:
   std::function<uint32_t()> tickSource_;
+  uint32_t tickOrigin_ = 0;
+  std::function<std::time_t()> calendarSource_;
 };
 
 // Height of the sonde above the radar in km from slant range (km) and
-// elevation (degrees), with the earth's curvature and refraction allowance.
+// elevation (degrees), over an earth of 8/7 its radius for the refraction:
+// the processor's heightFromSlantRange with the radar as its base, so the
+// station shows and decides on the heights the processor will compute.
 double sondeHeightKm(double rangeKm, double elevationDeg);
-// The same without the curvature term: D sin(elevation).
-double sondeHeightFlatKm(double rangeKm, double elevationDeg);
 
 } // namespace telemetry

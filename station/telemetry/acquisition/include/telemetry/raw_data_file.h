@@ -20,9 +20,6 @@ std::string sweepLine(int seconds, int bestChannel, int channel, int channelSear
 // ReceiverType 1 and 2: after each receiver poll.
 std::string receiverLine(int seconds, uint8_t signalLevel, int bestChannel, int channel, int channelSearch);
 
-// "%Y%m%d-%H%M.cd" of the local time, in the archive month directory.
-std::filesystem::path rawDataPath(const std::string &archiveDir, const std::tm &localTime);
-
 class RawDataFile {
 public:
   enum class Opened { Failed, Created, Appended };

@@ -1,0 +1,242 @@
+// The runtime on a station clock moved by hand: its start-up, the clocks of
+// the screen, the launch detection, a whole recorded flight with both
+// telegram questions answered and the hand-offs made off the owner's thread,
+// and the loop stopped off it - without any window.
+#include "runtime_fixture.h"
+#include "station/station_modes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+using station::StationRuntime;
+
+TEST(StationRuntime, CreatesItsProtocolAndTimersAndTicksOnStationTime) {
+  RuntimeRig rig;
+  EXPECT_TRUE(rig.runtime->create()) << "no radar server on this station";
+  EXPECT_TRUE(rig.runtime->isCreated());
+  EXPECT_TRUE(std::filesystem::exists(rig.dir / "archive" / "Protocol.txt"));
+  EXPECT_EQ(rig.runtime->timers().periodMs(StationRuntime::kRecording), 10000);
+  EXPECT_FALSE(rig.runtime->timers().active(StationRuntime::kSecond)) << "the complex is off";
+
+  rig.runtime->setValuesShown(true);
+  rig.run(1000);
+  ASSERT_EQ(rig.news.seconds.size(), 1u);
+  EXPECT_EQ(rig.news.seconds[0].now, 1768435201);
+  EXPECT_EQ(rig.news.seconds[0].flightElapsed, 0);
+
+  // Straight up, the height is the range. The sonde rises 5 m/s; the minute
+  // ticks measure it over the station time between their fixes, however late
+  // a busy owner pumps.
+  rig.run(58500);
+  rig.state.Fix.set(telemetry::SondeFix::at(0.3, 10.0, 90.0, rig.clock.tick));
+  rig.run(500);
+  ASSERT_EQ(rig.news.ascentRates.size(), 1u);
+  EXPECT_NEAR(rig.news.ascentRates[0], 5.0, 1e-9) << "the first is the height itself over a minute";
+  rig.clock.advance(59500);
+  rig.state.Fix.set(telemetry::SondeFix::at(0.6, 10.0, 90.0, rig.clock.tick));
+  rig.clock.advance(25500); // nothing pumped for 25 s
+  rig.runtime->pump();
+  ASSERT_EQ(rig.news.ascentRates.size(), 2u);
+  EXPECT_NEAR(rig.news.ascentRates[1], 5.0, 1e-9);
+  const telemetry::MinuteRings rings = rig.state.Minutes.get();
+  ASSERT_EQ(rings.Height.count, 2);
+  EXPECT_FLOAT_EQ(rings.Height.values[1], 0.6f);
+  EXPECT_FLOAT_EQ(rings.Azimuth.values[0], 10.0f);
+
+  rig.runtime->setValuesShown(false);
+  EXPECT_EQ(rig.state.Minutes.get().Height.count, 0);
+  const std::size_t seconds = rig.news.seconds.size();
+  rig.run(5000);
+  EXPECT_EQ(rig.news.seconds.size(), seconds) << "the clocks stop with the complex";
+}
+
+// The sonde of a whole sounding: 12 m above the radar, straight up, until
+// released, then 5 m/s.
+struct Sonde {
+  RuntimeRig &rig;
+  std::optional<uint32_t> releasedAt;
+  double heightKm() const {
+    if (!releasedAt) {
+      return 0.012;
+    }
+    return 0.012 + 0.005 * double(rig.clock.tick - *releasedAt) / 1000.0;
+  }
+  void fix() { rig.state.Fix.set(telemetry::SondeFix::at(heightKm(), 35.0, 90.0, rig.clock.tick)); }
+  // Half a second of station time with a fresh fix.
+  void step() {
+    rig.clock.advance(500);
+    fix();
+    rig.runtime->pump();
+  }
+  void climbTo(double km) {
+    while (heightKm() < km) {
+      step();
+    }
+  }
+};
+
+// The control panel's modes with their wizards finished, and no window.
+struct NoWindows : station::ModesView {
+  void panelChanged() override {}
+  bool runPowerOnWizard() override { return true; }
+  bool runCheckUpWizard(bool &openExtraPanel) override {
+    openExtraPanel = false;
+    return true;
+  }
+  bool runPreFlightWizard() override { return true; }
+  void setWarmUpTimer(bool) override {}
+  void openModeDialog() override {}
+  void closeModeDialog() override {}
+  void openSettings() override {}
+  void openStatusDialog(const std::string &, const std::string &, int) override {}
+  void closeProgram() override {}
+};
+
+// The flight button's recording without its start dialog: the runtime's
+// launch detection has already seen the release.
+struct RuntimeRecording : station::FlightRecording {
+  StationRuntime &runtime;
+  explicit RuntimeRecording(StationRuntime &r) : runtime(r) {}
+  bool startFlight() override {
+    runtime.startFlight();
+    return true;
+  }
+  void endFlight() override { runtime.endFlight(); }
+  void abandonFlight() override { runtime.abandonFlight(); }
+  void recordTick() override { runtime.recorder().tick(); }
+};
+
+TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
+  RuntimeRig rig;
+  NoWindows view;
+  station::StationModes modes(*rig.services, view);
+  RuntimeRecording recording(*rig.runtime);
+  modes.setFlightRecording(&recording);
+  modes.onParameterScreen = [&](bool on) { rig.runtime->setValuesShown(on); };
+  rig.runtime->setRecordTick([&] { modes.recordTick(); });
+  ASSERT_TRUE(rig.runtime->create());
+  Sonde sonde{rig, std::nullopt};
+  sonde.fix();
+
+  // Switch-on, check-up (the loop runs, the raw file named from the station
+  // clock), preparation.
+  modes.switchPower();
+  ASSERT_TRUE(modes.panel().complexOn);
+  EXPECT_TRUE(rig.runtime->timers().active(StationRuntime::kSecond));
+  modes.checkUp();
+  EXPECT_TRUE(rig.loop.running());
+  EXPECT_TRUE(std::filesystem::exists(rig.dir / "archive" / "20260115-0000.cd"));
+  modes.prepareFlight();
+  ASSERT_TRUE(modes.panel().button(station::kButtonFlight).enabled);
+  // Each mode command dropped any flight and switched the telegram panel off.
+  EXPECT_EQ(rig.news.news.size(), 3u);
+  EXPECT_TRUE(std::all_of(rig.news.news.begin(), rig.news.news.end(),
+                          [](const std::string &n) { return n.starts_with("kinds off"); }));
+  rig.news.news.clear();
+
+  // "Автопуск": the detection needs its heights on the ground first.
+  rig.runtime->prepareLaunchDetection();
+  rig.runtime->armLaunchDetection();
+  for (int i = 0; i < 60; ++i) {
+    sonde.step();
+  }
+  EXPECT_TRUE(rig.news.news.empty()) << rig.news.news.front();
+  sonde.releasedAt = rig.clock.tick;
+  while (std::find(rig.news.news.begin(), rig.news.news.end(), "released") == rig.news.news.end()) {
+    ASSERT_LT(sonde.heightKm(), 0.2) << "no release seen";
+    sonde.step();
+  }
+  modes.flight();
+  EXPECT_FALSE(rig.runtime->timers().active(StationRuntime::kLaunchDetection));
+  EXPECT_EQ(rig.news.news,
+            (std::vector<std::string>{"released",
+                                      "kinds on KN4TelegrammAB,KN4TelegrammCD,KN4Telegramm,LayerTelegramm,"
+                                      "PreGroundLayer,TAE3Telegramm",
+                                      "zone switch"}));
+  const std::string base = rig.state.FlightBase.get();
+  ASSERT_EQ(base.size(), 14u) << base;
+  EXPECT_TRUE(rig.runtime->flightRunning());
+
+  // Above 5 km the ground-layer question; "Yes" hands off off the owner's thread.
+  sonde.climbTo(4.9);
+  EXPECT_TRUE(rig.questions.open.empty());
+  sonde.climbTo(5.05);
+  ASSERT_EQ(rig.questions.open.size(), 1u);
+  rig.questions.answer(platform::PromptAnswer::Yes);
+  ASSERT_TRUE(rig.settle());
+  EXPECT_EQ(rig.news.news.back(), "handed off PreGroundLayer");
+  const std::string scratchBase = (rig.dir / "scratch").string() + base;
+  const std::string argv = rig.processorsSeen(1);
+  EXPECT_NE(argv.find("[" + scratchBase + "]\n[PreGroundLayer]\ncrd="), std::string::npos) << argv;
+  for (const char *ext : {".crd", ".info", ".tu"}) {
+    EXPECT_TRUE(std::filesystem::exists(scratchBase + ext)) << ext;
+  }
+
+  // A button of the telegram panel, and above 20 km the KN-4 question.
+  rig.runtime->handOff("TAE3Telegramm");
+  sonde.climbTo(20.05);
+  ASSERT_EQ(rig.questions.open.size(), 1u);
+  rig.questions.answer(platform::PromptAnswer::Yes);
+  ASSERT_TRUE(rig.settle());
+  const std::string all = rig.processorsSeen(3);
+  EXPECT_EQ(countOf(all, "argc=3"), 3u) << all;
+  EXPECT_NE(all.find("[TAE3Telegramm]"), std::string::npos);
+  EXPECT_NE(all.find("[KN4TelegrammAB]"), std::string::npos);
+  EXPECT_EQ(readBytes(scratchBase + ".crd").size() > 0, true);
+
+  const long flightSeconds = rig.news.seconds.back().flightElapsed;
+  modes.lockClicked(station::kLockFlight, true);
+  modes.flight(); // "Конец полета"
+  EXPECT_FALSE(rig.runtime->flightRunning());
+  // Switched off: the loop stops off this thread.
+  modes.switchPower();
+  ASSERT_TRUE(rig.settle());
+  EXPECT_FALSE(rig.loop.running());
+  EXPECT_EQ(rig.news.news.back(), "stopped");
+
+  // One row every 10 s of station time, the early ascent before them; the
+  // ascent rate of every whole minute of the climb is the sonde's.
+  const std::string crd = rig.archived(base.substr(1) + ".crd");
+  const std::size_t rows = countOf(crd, "\r\n");
+  EXPECT_NEAR(double(rows), flightSeconds / 10.0, 12.0) << flightSeconds;
+  std::vector<double> climbing(rig.news.ascentRates.end() - 60, rig.news.ascentRates.end());
+  for (const double rate : climbing) {
+    EXPECT_NEAR(rate, 5.0, 0.01);
+  }
+  // The record files and the protocol share the flight's base.
+  for (const char *ext : {".crd", ".info", ".tu", ".tu2", ".prot"}) {
+    EXPECT_TRUE(std::filesystem::exists(rig.dir / "archive" / (base.substr(1) + ext))) << ext;
+  }
+  const auto protocol = platform::readTextLines(rig.dir / "archive" / (base.substr(1) + ".prot"));
+  ASSERT_TRUE(protocol.has_value());
+  EXPECT_TRUE(std::any_of(protocol->begin(), protocol->end(), [](const std::string &l) {
+    return l.starts_with("* Зондирование прекращено: 15/01/2026 ");
+  }));
+}
+
+TEST(StationRuntime, TheLoopIsStoppedOffTheOwnersThreadAndRestartedInOrder) {
+  RuntimeRig rig;
+  telemetry::AcquisitionSettings settings;
+  settings.ArchiveFileDir = (rig.dir / "archive").string();
+  settings.LoopDelay = 5;
+  rig.runtime->startAcquisition(settings);
+  EXPECT_TRUE(rig.runtime->acquisitionRunning());
+  // The raw file is named from the station clock.
+  EXPECT_TRUE(std::filesystem::exists(rig.dir / "archive" / "20260115-0000.cd"));
+  rig.runtime->stopAcquisition();
+  EXPECT_FALSE(rig.runtime->acquisitionRunning()) << "a stop under way counts as stopped";
+  rig.runtime->startAcquisition(settings); // queued behind the stop
+  ASSERT_TRUE(rig.settle());
+  EXPECT_EQ(rig.news.news, std::vector<std::string>{"stopped"});
+  EXPECT_TRUE(rig.runtime->acquisitionRunning());
+  rig.runtime->stopAcquisition();
+  ASSERT_TRUE(rig.settle());
+  EXPECT_FALSE(rig.loop.running());
+}
+
+} // namespace
