@@ -12,8 +12,8 @@ namespace zuf {
 int runBufrBatch(const BatchRequest &request, std::ostream &out, std::ostream &err) {
   const std::string base = request.base.string();
   FlightDataCollector collector;
-  if (!readBatchFlight(request, collector, err)) {
-    return kBatchInputError;
+  if (int code = kBatchOk; !readBatchFlight(request, collector, err, code)) {
+    return code;
   }
   try {
     // The report flags the levels the KN-4 telegram of the same flight selects.
