@@ -49,6 +49,11 @@ function(aero_add_fuzzer)
   cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${F_NAME} ${F_SOURCES})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} aero_warnings)
+  # Every fuzz target at once (CI builds them with clang).
+  if(NOT TARGET aero_fuzzers)
+    add_custom_target(aero_fuzzers)
+  endif()
+  add_dependencies(aero_fuzzers ${F_NAME})
   if(AERO_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # The preset instruments every library (fuzzer-no-link); the target adds
     # libFuzzer's driver.

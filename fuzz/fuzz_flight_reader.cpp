@@ -6,6 +6,8 @@
 #include "engine/flight_data_collector.h"
 #include "engine/flight_reader.h"
 #include "engine/profiles_analyser.h"
+#include "platform/readfile.h"
+#include "reader_limits.h"
 #include "telegrams/memory_data_out_server.h"
 #include "telegrams/plain_telegram_kinds.h"
 #include "telegrams/telegram_kinds.h"
@@ -14,6 +16,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+// Inputs as large as the reader takes (a hive, or each flight file).
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  return fuzzing::upToReaderLimit(argc, argv, platform::kMaxInputFileSize);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string_view input(reinterpret_cast<const char *>(data), size);

@@ -2,6 +2,8 @@
 // the same keys and values, must be written the same way again, and a value
 // set in between must change that value and nothing else.
 #include "../platform/src/registry_format.h"
+#include "platform/readfile.h"
+#include "reader_limits.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +21,11 @@ std::vector<std::string> keyPaths(const platform::registry::format::Document &do
 }
 
 } // namespace
+
+// Inputs as large as the reader takes (a hive, or each flight file).
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  return fuzzing::upToReaderLimit(argc, argv, platform::kMaxInputFileSize);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   namespace f = platform::registry::format;

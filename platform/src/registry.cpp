@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::registry {
@@ -66,6 +69,41 @@ bool writeAtomically(const fs::path &target, const std::string &text) {
 
 } // namespace
 
+Key::Key(Hive hive, std::string fullPath) : hive_(hive), fullPath_(std::move(fullPath)) {}
+
+Key::~Key() = default;
+
+const format::Document *Key::document() const {
+  timespec clock{};
+  ::clock_gettime(CLOCK_REALTIME, &clock);
+  const int64_t parsedAt = static_cast<int64_t>(clock.tv_sec) * 1000000000 + clock.tv_nsec;
+  Stamp now;
+  struct stat st {};
+  if (::stat(hiveFile(hive_).c_str(), &st) == 0) {
+    now.exists = true;
+    now.device = st.st_dev;
+    now.inode = st.st_ino;
+    now.size = static_cast<uintmax_t>(st.st_size);
+    now.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    now.changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  }
+  if (cache_ && trusted_ && now == stamp_) {
+    return cache_.get();
+  }
+  cache_.reset();
+  auto doc = load(hive_);
+  if (!doc) {
+    return nullptr;
+  }
+  cache_ = std::make_unique<Document>(std::move(*doc));
+  stamp_ = now;
+  // File times move in steps of a clock tick: a file changed in place within
+  // the tick of its parse could keep its stamp, so such a parse is not reused.
+  constexpr int64_t kTick = 100'000'000;
+  trusted_ = parsedAt - now.modified > kTick && parsedAt - now.changed > kTick;
+  return cache_.get();
+}
+
 fs::path hiveDirectory() {
   if (const char *dir = std::getenv("WINREG_DIR"); dir && *dir) {
     return dir;
@@ -95,13 +133,15 @@ std::unique_ptr<Key> Key::open(Hive hive, std::string_view path, bool create) {
     full += path;
   }
   {
+    // The parse that finds the key is the one its queries use.
+    std::unique_ptr<Key> key(new Key(hive, full));
     HiveLock lock(hive, false);
-    const auto doc = load(hive);
+    const Document *doc = key->document();
     if (!doc) {
       return nullptr;
     }
     if (doc->hasKey(full)) {
-      return std::unique_ptr<Key>(new Key(hive, full));
+      return key;
     }
   }
   if (!create) {
@@ -126,7 +166,7 @@ std::unique_ptr<Key> Key::open(Hive hive, std::string_view path, bool create) {
 
 std::optional<Value> Key::query(std::string_view name, std::size_t bufferSize) const {
   HiveLock lock(hive_, false);
-  const auto doc = load(hive_);
+  const Document *doc = document();
   if (!doc) {
     return std::nullopt;
   }
@@ -137,9 +177,15 @@ std::optional<Value> Key::query(std::string_view name, std::size_t bufferSize) c
   return *value;
 }
 
-std::optional<uint32_t> Key::queryDword(std::string_view name) const {
-  auto v = query(name, 4);
+std::optional<uint32_t> Key::queryDword(std::string_view name, bool *wrongType) const {
+  auto v = query(name, std::numeric_limits<std::size_t>::max());
   if (!v) {
+    return std::nullopt;
+  }
+  if (v->type != kDword || v->data.size() != 4) {
+    if (wrongType) {
+      *wrongType = true;
+    }
     return std::nullopt;
   }
   uint32_t r = 0;
@@ -149,10 +195,20 @@ std::optional<uint32_t> Key::queryDword(std::string_view name) const {
   return r;
 }
 
-std::optional<std::string> Key::queryString(std::string_view name, std::size_t bufferSize) const {
-  auto v = query(name, bufferSize);
+std::optional<std::string> Key::queryString(std::string_view name, std::size_t bufferSize,
+                                            bool *wrongType) const {
+  auto v = query(name, std::numeric_limits<std::size_t>::max());
   if (!v) {
     return std::nullopt;
+  }
+  if (v->type != kString && v->type != kExpandString) {
+    if (wrongType) {
+      *wrongType = true;
+    }
+    return std::nullopt;
+  }
+  if (v->data.size() > bufferSize) {
+    return std::nullopt; // the caller's buffer is too small: absent, as the station expects
   }
   std::string ansi(v->data.begin(), v->data.end());
   if (const auto nul = ansi.find('\0'); nul != std::string::npos) {

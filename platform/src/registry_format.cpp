@@ -31,18 +31,21 @@ std::string utf16leToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string decode(std::string_view bytes) {
+// The text as UTF-8; storage holds it when it had to be converted.
+std::string_view decode(std::string_view bytes, std::string &storage) {
   if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) {
-    return utf16leToUtf8(bytes.substr(2));
+    storage = utf16leToUtf8(bytes.substr(2));
+    return storage;
   }
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    return std::string(bytes.substr(3));
+    return bytes.substr(3);
   }
   std::size_t start = bytes.find_first_not_of(" \t\r\n");
   if (start != std::string_view::npos && bytes.substr(start, 8) == "REGEDIT4") {
-    return cp1251ToUtf8(bytes);
+    storage = cp1251ToUtf8(bytes);
+    return storage;
   }
-  return std::string(bytes);
+  return bytes;
 }
 
 // One logical line: its physical lines as they stood (joined by CRLF) and the
@@ -52,47 +55,44 @@ struct LogicalLine {
   std::string content;
 };
 
-std::vector<LogicalLine> logicalLines(const std::string &text) {
-  std::vector<std::string> physical;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    const bool last = end == std::string::npos;
-    if (last) {
-      end = text.size();
-    }
-    std::string line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    physical.push_back(std::move(line));
-    pos = end + 1;
-  }
-  std::vector<LogicalLine> lines;
+// Calls emit(LogicalLine &) for each logical line, in one pass over the text:
+// a hive of many lines or of one long line reads in linear time.
+template <class Emit> void forEachLogicalLine(std::string_view text, Emit emit) {
   LogicalLine current;
   bool continuing = false;
-  for (const std::string &raw : physical) {
-    std::string line = raw;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    std::string_view raw(text.data() + pos, end - pos);
+    pos = end + 1;
+    if (!raw.empty() && raw.back() == '\r') {
+      raw.remove_suffix(1);
+    }
+    std::string_view line = raw;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
-      line.pop_back();
+      line.remove_suffix(1);
     }
     if (continuing) {
       const std::size_t first = line.find_first_not_of(" \t");
-      line = first == std::string::npos ? std::string() : line.substr(first);
+      line = first == std::string_view::npos ? std::string_view() : line.substr(first);
       current.raw += "\r\n";
     }
     current.raw += raw;
     // Only hex data is continued over lines; a string value ends with its quote.
+    // A line continuing one already is hex data: no need to search it again,
+    // which would make a long continuation quadratic.
     const bool more =
-        !line.empty() && line.back() == '\\' && (current.content + line).find("=hex") != std::string::npos;
+        !line.empty() && line.back() == '\\' && (continuing || line.find("=hex") != std::string::npos);
     if (more) {
-      line.pop_back();
+      line.remove_suffix(1);
       current.content += line;
       continuing = true;
       continue;
     }
     current.content += line;
-    lines.push_back(std::move(current));
+    emit(current);
     current = {};
     continuing = false;
   }
@@ -101,9 +101,8 @@ std::vector<LogicalLine> logicalLines(const std::string &text) {
     // join whatever line a write puts after it, so it is dropped.
     const std::size_t slash = current.raw.find_last_of('\\');
     current.raw.erase(slash);
-    lines.push_back(std::move(current));
+    emit(current);
   }
-  return lines;
 }
 
 // Reads a quoted string starting at text[pos] == '"'; pos ends after the closing quote.
@@ -281,9 +280,9 @@ bool isBlank(const Item &item) {
   return item.kind == Item::Kind::Other && item.text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-Item parseItem(const LogicalLine &line) {
+Item parseItem(LogicalLine &line) {
   Item item;
-  item.text = line.raw;
+  item.text = std::move(line.raw);
   const std::string &content = line.content;
   if (content.empty() || content[0] == ';') {
     return item;
@@ -328,12 +327,14 @@ Document parse(std::string_view bytes) {
   doc.sections.emplace_back(); // the lines before the first header
   doc.sections.back().understood = false;
   bool signatureSeen = false;
-  for (const LogicalLine &line : logicalLines(decode(bytes))) {
+  bool afterComment = false; // the section's last item is a run of comment lines
+  std::string storage;
+  forEachLogicalLine(decode(bytes, storage), [&](LogicalLine &line) {
     const std::string &content = line.content;
     Section &current = doc.sections.back();
     if (!signatureSeen && doc.sections.size() == 1 && isSignature(content)) {
       signatureSeen = true; // written anew at the top
-      continue;
+      return;
     }
     if (!content.empty() && content[0] == '[') {
       const std::size_t close = content.rfind(']');
@@ -345,16 +346,26 @@ Document parse(std::string_view bytes) {
         section.path = content.substr(1, close - 1);
       }
       doc.sections.push_back(std::move(section));
-      continue;
+      afterComment = false;
+      return;
     }
+    // Comment lines in a row are kept as one item: a hive of millions of
+    // them costs no more than its text.
+    const bool comment = !content.empty() && content[0] == ';';
+    if (comment && afterComment) {
+      current.items.back().text += "\r\n";
+      current.items.back().text += line.raw;
+      return;
+    }
+    afterComment = comment;
     Item item;
     if (current.understood) {
       item = parseItem(line);
     } else {
-      item.text = line.raw;
+      item.text = std::move(line.raw);
     }
     current.items.push_back(std::move(item));
-  }
+  });
   return doc;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "testing/deadline.h"
 #include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,92 @@ TEST_F(RegistryTest, BrokenLinesAreSkippedNotFatal) {
   EXPECT_EQ(key->queryDword("Bad"), std::nullopt);
   EXPECT_EQ(key->queryDword("Good"), 7u);
   EXPECT_EQ(key->queryDword("After"), std::nullopt);
+}
+
+// A value of another type than asked is no value: the caller hears of it and
+// takes its default, instead of reading text as a number or a number as a path.
+TEST_F(RegistryTest, AValueOfTheWrongTypeIsReportedNotTaken) {
+  writeHive("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zuvuv]\r\n"
+            "\"Threshold\"=\"0.1\"\r\n"
+            "\"ArchiveFileDir\"=dword:00000041\r\n"
+            "\"Blob\"=hex:41,00,42,00\r\n"
+            "\"Short\"=hex(4):01,02\r\n"
+            "\"LoopDelay\"=dword:000001f4\r\n"
+            "\"Path\"=\"/var/lib/flights\"\r\n"
+            "\"Expand\"=hex(2):41,42,00\r\n");
+  auto key = reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv");
+  ASSERT_NE(key, nullptr);
+  struct Case {
+    const char *name;
+    bool dword;
+    std::optional<std::string> expected; // the DWORD as decimal text, or the string
+    bool wrongType;
+  } cases[] = {
+      {"Threshold", true, std::nullopt, true},    {"ArchiveFileDir", false, std::nullopt, true},
+      {"Blob", false, std::nullopt, true},        {"Short", true, std::nullopt, true},
+      {"Blob", true, std::nullopt, true},         {"LoopDelay", true, "500", false},
+      {"Path", false, "/var/lib/flights", false}, {"Expand", false, "AB", false},
+      {"Nothing", true, std::nullopt, false},     {"Nothing", false, std::nullopt, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    bool wrong = false;
+    std::optional<std::string> got;
+    if (c.dword) {
+      if (const auto v = key->queryDword(c.name, &wrong)) {
+        got = std::to_string(*v);
+      }
+    } else {
+      got = key->queryString(c.name, 128, &wrong);
+    }
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(wrong, c.wrongType);
+  }
+}
+
+// Hostile hives of the size a station may meet are read, or refused, within a
+// bounded time: one open and the 53 values of a configuration.
+TEST_F(RegistryTest, HostileHivesAreReadInBoundedTime) {
+  const std::string head =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zuvuv]\r\n";
+  std::string hexLines = "\"Blob\"=hex:00";
+  for (std::size_t i = 0; hexLines.size() < (2u << 20); ++i) {
+    hexLines += ",\\\r\n  01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18";
+  }
+  hexLines += "\r\n";
+  std::string comments;
+  const std::string comment = "; a remark that a careless export left behind, over and over again\r\n";
+  while (comments.size() < (100u << 20)) {
+    comments += comment;
+  }
+  struct Case {
+    const char *name;
+    std::string body;
+  } cases[] = {
+      {"a 2 MB hex continuation", hexLines},
+      {"a 2 MB hex value on one line",
+       "\"Blob\"=hex:" + std::string(1u << 20, 'a') + std::string(1u << 20, ',') + "\r\n"},
+      {"100 MB of comments", comments},
+      {"a 2 MB unterminated quote", "\"Name\"=\"" + std::string(2u << 20, 'x') + "\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    writeHive(head + c.body + "\"LoopDelay\"=dword:000001f4\r\n");
+    const auto answer = runWithDeadline(
+        [] {
+          auto key = reg::Key::open(reg::Hive::LocalMachine, "SOFTWARE\\Zuvuv");
+          if (!key) {
+            return std::string("no key");
+          }
+          for (int i = 0; i < 52; ++i) {
+            key->queryDword("Value" + std::to_string(i));
+          }
+          return std::to_string(key->queryDword("LoopDelay").value_or(0));
+        },
+        std::chrono::milliseconds(10000));
+    ASSERT_TRUE(answer.has_value()) << "no answer within the deadline";
+    EXPECT_EQ(*answer, "500");
+  }
 }
 
 } // namespace

@@ -14,8 +14,8 @@ int runBufrBatch(const BatchRequest &request, std::ostream &out, std::ostream &e
   const bool older = request.kind == kBufr052Kind;
   const char *kind = older ? kBufr052Kind : kBufrKind;
   FlightDataCollector collector;
-  if (!readBatchFlight(request, collector, err)) {
-    return kBatchInputError;
+  if (int code = kBatchOk; !readBatchFlight(request, collector, err, code)) {
+    return code;
   }
   try {
     // The report flags the levels the KN-4 telegram of the same flight selects.

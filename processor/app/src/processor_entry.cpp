@@ -85,8 +85,17 @@ int runProcessorWindows(int &argc, char **argv, const ProcessorCommandLine &line
     }
     if (!failure.empty() || pipeline.result != TelegramPipeline::Result::Ok) {
       if (failure.empty()) {
-        failure = pipeline.result == TelegramPipeline::Result::InputFiles ? "Не найдены входные файлы"
-                                                                          : "Неизвестное название телеграммы";
+        switch (pipeline.result) {
+        case TelegramPipeline::Result::InputFiles:
+          failure = "Не найдены входные файлы";
+          break;
+        case TelegramPipeline::Result::BadInput:
+          failure = pipeline.error;
+          break;
+        default:
+          failure = "Неизвестное название телеграммы";
+          break;
+        }
       }
       message(*prompt, "Ошибка АП \"Зуф\"", failure);
       closeAbout();

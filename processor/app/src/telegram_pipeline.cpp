@@ -47,8 +47,14 @@ TelegramPipeline buildTelegramPipeline(const std::string &base, const std::strin
                                        platform::Prompt &prompt) {
   TelegramPipeline pipeline;
   FlightDataCollector collector;
-  if (!read(collector, base + ".crd", base + ".tu", base + ".info")) {
+  switch (readFlight(collector, base + ".crd", base + ".tu", base + ".info", pipeline.error)) {
+  case FlightReadStatus::Ok:
+    break;
+  case FlightReadStatus::Missing:
     pipeline.result = TelegramPipeline::Result::InputFiles;
+    return pipeline;
+  case FlightReadStatus::Bad:
+    pipeline.result = TelegramPipeline::Result::BadInput;
     return pipeline;
   }
   const std::string title = telegramTitle(kind, launchDateText(collector.info()));

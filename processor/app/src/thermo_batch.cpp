@@ -102,8 +102,8 @@ thermo::Sounding flightSounding(KN4TelegrammCreator &flight, const std::vector<t
 int runThermoBatch(const BatchRequest &request, std::ostream &out, std::ostream &err) {
   const std::string base = request.base.string();
   FlightDataCollector collector;
-  if (!readBatchFlight(request, collector, err)) {
-    return kBatchInputError;
+  if (int code = kBatchOk; !readBatchFlight(request, collector, err, code)) {
+    return code;
   }
   try {
     KN4TelegrammCreator flight(std::make_unique<ProfilesAnalyser>(collector), 3, {}, {}, {}, {});

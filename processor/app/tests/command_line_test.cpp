@@ -92,6 +92,9 @@ TEST(ProcessorProgram, CommandLineErrorsAndTheirExitCodes) {
       {"KN4Heads LayerTelegramm", 255, noFiles},
       {"'" + (dir / "half").string() + "' KN4Telegramm", 255, noFiles}, // the .tu file is required
       {"'" + (dir / "missing").string() + "' KN4Telegramm", 255, noFiles},
+      // Files that are there but unusable are named, not called missing.
+      {"'" + flight + "' KN4Telegramm", 255,
+       "Ошибка АП \"Зуф\": Ошибка в файле " + flight + ".info: нет значения StationSynopticIndex:"},
       {real + " kn4telegrammab", 255, unknown}, // kinds are compared exactly
       {real + " Telegramm", 255, unknown},
   };

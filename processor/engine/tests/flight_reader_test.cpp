@@ -17,7 +17,10 @@ std::string withLineEnds(const std::string &crlf, const std::string &end) {
   return std::regex_replace(crlf, std::regex("\r\n"), end);
 }
 
-const char *kInfoHead = "StationLongitude:\t37\r\n";
+// What a flight needs of its ".info" file.
+const char *kInfoHead = "StationSynopticIndex:\t07612\r\nStationLongitude:\t37\r\nStationLattitude:\t55\r\n"
+                        "StationHeightAboveSeaLevel:\t147\r\nOnGroundPressure:\t995.3\r\nStartYear:\t2026\r\n"
+                        "StartMonth:\t08\r\nStartDay:\t09\r\nStartHour:\t23\r\nStartMinute:\t05\r\n";
 } // namespace
 
 TEST(FlightReader, ReadsTheThreeRecordFiles) {
@@ -45,7 +48,7 @@ TEST(FlightReader, ReadsTheThreeRecordFiles) {
   EXPECT_EQ(c.probeTimes(), (std::vector<float>{0, 10, 20, 30}));
   EXPECT_EQ(c.temperatures(), (std::vector<float>{-2.5f, -2.9f, -3.3f, -3.8f}));
   EXPECT_EQ(c.humidities(), (std::vector<float>{85, 86.1f, 999.9f, 88}));
-  // Times 20 (again) and 15 go back and are dropped; the three-number line at 40 ends the file.
+  // Times 20 (again) and 15 go back and are dropped; the last line, cut after three numbers, is dropped.
   EXPECT_EQ(c.coordinateTimes(), (std::vector<float>{0, 10, 20, 30}));
   EXPECT_EQ(c.ranges(), (std::vector<float>{120, 180, 260, 350}));
   EXPECT_EQ(c.azimuths()[2], 0.8f);
@@ -71,10 +74,11 @@ TEST(FlightReader, InfoWordStreamTable) {
     bool ok;
     std::function<void(const FlightInfo &)> check;
   } cases[] = {
-      // A cloud code without value takes the next key as its code; that key's value is then an unknown word.
-      {"NebulosityCode:\r\nStartYear:\t2026\r\n", true,
+      // A cloud code without value would take the next key as its code: longer than a cloud code can be.
+      {"NebulosityCode:\r\nStartYear:\t2026\r\n", false, nullptr},
+      {"NebulosityCode:\r\nxyz\t2026\r\n", true,
        [](const FlightInfo &i) {
-         EXPECT_EQ(i.nebulosityCode, "StartYear:");
+         EXPECT_EQ(i.nebulosityCode, "xyz");
          EXPECT_EQ(i.startYear, 0);
        }},
       // Keys need their exact case and colon.
@@ -98,7 +102,7 @@ TEST(FlightReader, InfoWordStreamTable) {
          EXPECT_EQ(i.startYear, 2026);
        }},
       {"OnGroundPressure:\tabc\r\n", false, nullptr},
-      {"StartYear:\t2026.5\r\n", true, [](const FlightInfo &i) { EXPECT_EQ(i.startYear, 2026); }},
+      {"StartYear:\t2026.5\r\n", false, nullptr},
       {"StartYear:\t99999999999\r\n", false, nullptr},
       // Launch dates and times out of range would overflow later (the hour after, the year before).
       {"StartHour:\t2147483647\r\n", false, nullptr},
@@ -129,6 +133,20 @@ TEST(FlightReader, InfoWordStreamTable) {
       {"StartSecond:\t60\r\n", false, nullptr},
       {"", true, nullptr},
       {"StationLongitude:", true, nullptr}, // a key at the very end has nothing to read
+      // Not finite, out of range, or longer than the field can be.
+      {"OnGroundPressure:\tnan\r\n", false, nullptr},
+      {"OnGroundPressure:\t1e308\r\n", false, nullptr},
+      {"OnGroundPressure:\t1e999\r\n", false, nullptr},
+      {"StationLattitude:\t91\r\n", false, nullptr},
+      {"OnGroundWindDirection:\t-1\r\n", false, nullptr},
+      {"StationSynopticIndex:\t100000\r\n", false, nullptr},
+      {"NebulosityCode:\t705021\r\n", false, nullptr},
+      {"NebulosityCode:\t 7050\r\n", true, [](const FlightInfo &i) { EXPECT_EQ(i.nebulosityCode, "7050"); }},
+      {"RadioZondType:\t12345\r\n", false, nullptr},
+      // The station's "not measured" mark is a value of the two error fields.
+      {"OnGroundHumidityError:\t-9999.0\r\nOnGroundTemperatureError:\t101\r\n", false, nullptr},
+      {"OnGroundHumidityError:\t-9999.0\r\n", true,
+       [](const FlightInfo &i) { EXPECT_EQ(i.groundHumidityError, kMissing); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -167,9 +185,16 @@ TEST(FlightReader, MissingOrBadFilesFail) {
   writeBytes(dir / "bad.info", "StationHeightAboveSeaLevel:\tx\r\n");
   EXPECT_FALSE(read(c, dir / "f.crd", dir / "f.tu", dir / "bad.info"));
   std::string why;
-  writeBytes(dir / "late.info", "StartHour:\t2147483647\r\n");
-  EXPECT_FALSE(read(c, dir / "f.crd", dir / "f.tu", dir / "late.info", &why));
-  EXPECT_NE(why.find("out of range"), std::string::npos) << why;
+  writeBytes(dir / "late.info", std::string(kInfoHead) + "\r\nStartHour:\t2147483647\r\n");
+  EXPECT_EQ(readFlight(c, dir / "f.crd", dir / "f.tu", dir / "late.info", why), FlightReadStatus::Bad);
+  EXPECT_EQ(why, "Ошибка в файле " + (dir / "late.info").string() +
+                     ", строка 12, поле StartHour: значение 2147483647 вне допустимого диапазона от 0 до 23");
+  // A missing file is the only "not found"; an empty ".info" is a bad one.
+  why.clear();
+  EXPECT_EQ(readFlight(c, dir / "f.crd", dir / "f.tu", dir / "none.info", why), FlightReadStatus::Missing);
+  writeBytes(dir / "empty.info", "");
+  EXPECT_EQ(readFlight(c, dir / "f.crd", dir / "f.tu", dir / "empty.info", why), FlightReadStatus::Bad);
+  EXPECT_NE(why.find("нет значения StationSynopticIndex:"), std::string::npos) << why;
 }
 
 // A file far larger than any flight (a wrong file picked, a runaway writer) is
@@ -187,25 +212,45 @@ TEST(FlightReader, AFileAboveTheCeilingIsRefusedWithItsReason) {
   EXPECT_NE(why.find("256 MiB"), std::string::npos) << why;
 }
 
-TEST(FlightReader, RowsStopAtTheFirstIncompleteLine) {
+// Only the last line may be incomplete (a crash cut it); any other names its line.
+TEST(FlightReader, AnIncompleteLineBeforeTheLastIsAnError) {
   struct Case {
     const char *tu;
-    std::size_t rows;
+    std::size_t rows; // or, when bad, the line the error names
+    bool ok;
   } cases[] = {
-      {"0 1 2\r\n1 1 2\r\n", 2},
-      {"0 1 2\r\n\r\n2 1 2\r\n", 1},
-      {"0 1 2\r\n1 1\r\n2 1 2\r\n", 1},
-      {"0 1 2 extra\r\n1 +1 -2\r\n", 2},
-      {"0 inf 2\r\n", 0},
-      {"0 1 1e999\r\n", 0},
-      {"0 .5 2.\r\n", 1},
-      {"0 1 2", 1},
-      {"x\r\n0 1 2\r\n", 0},
+      {"0 1 2\r\n1 1 2\r\n", 2, true},
+      {"0 1 2\r\n1 1 2\r\n\r\n", 2, true},
+      {"0 1 2 extra\r\n1 +1 -2\r\n", 2, true},
+      {"0 .5 2.\r\n", 1, true},
+      {"0 1 2\r\n1 1", 1, true},
+      {"0 1 2\r\n1 1\r\n", 1, true},
+      {"0 1 1e999\r\n", 0, true},
+      {"0 1 2\r\n\r\n2 1 2\r\n", 2, false},
+      {"0 1 2\r\n1 1\r\n2 1 2\r\n", 2, false},
+      {"x\r\n0 1 2\r\n", 1, false},
+      {"0 inf 2\r\n1 1 2\r\n", 1, false},
+      // Out of range even on the last line: that is no cut.
+      {"0 1 2\r\n1 -300 2\r\n", 2, false},
+      {"0 1 2\r\n-1 1 2", 2, false},
+      {"0 1 999.9\r\n", 1, true}, // the station's mark of an invalid value
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.tu);
     FlightDataCollector col;
-    ASSERT_TRUE(readFlightTexts(col, "", c.tu, ""));
-    EXPECT_EQ(col.probeTimes().size(), c.rows);
+    std::string why;
+    ASSERT_EQ(readFlightTexts(col, kInfoHead, c.tu, "", &why), c.ok) << why;
+    if (c.ok) {
+      EXPECT_EQ(col.probeTimes().size(), c.rows);
+    } else {
+      EXPECT_NE(why.find("Ошибка в файле .tu, строка " + std::to_string(c.rows) + ", поле "),
+                std::string::npos)
+          << why;
+    }
   }
+  FlightDataCollector col;
+  std::string why;
+  EXPECT_FALSE(readFlightTexts(col, kInfoHead, "", "0\t1e308\t0.1\t0.1\r\n1\t1e308\t0.1\t0.1\r\n", &why));
+  EXPECT_EQ(why, "Ошибка в файле .crd, строка 1, поле наклонная дальность: значение 1e+308 вне допустимого "
+                 "диапазона от 0 до 1e+06");
 }

@@ -121,27 +121,31 @@ void StationConfig::load(std::string_view keyPath) {
     // The fields already hold their defaults from construction.
     std::optional<uint32_t> word;
     std::optional<std::string> text;
+    bool wrongType = false;
     if (key_) {
       if (e.kind == Kind::String) {
-        text = key_->queryString(e.name, 128);
+        text = key_->queryString(e.name, 128, &wrongType);
       } else {
-        word = key_->queryDword(e.name);
+        word = key_->queryDword(e.name, &wrongType);
       }
     }
     const bool present = e.kind == Kind::String ? text.has_value() : word.has_value();
     if (!present) {
+      // A value stored with another type (the text "0.1" for a float, a DWORD
+      // for a path) is not taken as its bytes: the default is used, and said so.
+      const char *why = wrongType ? "has a value of the wrong type" : "is absent";
       switch (e.kind) {
       case Kind::Float:
-        log_.writef("*%s is absent, %f assumed", e.name, static_cast<double>(this->*e.f));
+        log_.writef("*%s %s, %f assumed", e.name, why, static_cast<double>(this->*e.f));
         break;
       case Kind::Signed:
         if (!e.absentText) {
-          log_.writef("*%s is absent, %d assumed", e.name, this->*e.i);
+          log_.writef("*%s %s, %d assumed", e.name, why, this->*e.i);
           break;
         }
         [[fallthrough]];
       default:
-        log_.writef("*%s is absent, %s assumed", e.name, e.absentText);
+        log_.writef("*%s %s, %s assumed", e.name, why, e.absentText);
       }
       continue;
     }

@@ -120,6 +120,26 @@ TEST_F(StationConfigTest, PresentValuesAreLoggedInTheirKindsFormat) {
   EXPECT_EQ(std::string(station::languageText(c.Language, "Да", "Yes")), "Да");
 }
 
+// A value of another type than the table's is named in the log and its default used.
+TEST_F(StationConfigTest, AValueOfTheWrongTypeIsLoggedAndItsDefaultUsed) {
+  auto key = makeKey();
+  key->setString("RecentParmM", "0.1");
+  key->setDword("ArchiveFileDir", 0x41);
+  key->set("StationLocation", reg::Value{reg::kBinary, {'A', 0, 'B', 0}});
+  key->setDword("LoopDelay", 250);
+
+  station::StationConfig c(station::kStationKeyPath, f.log);
+  const auto m = f.messages();
+  auto has = [&](const std::string &line) { return std::find(m.begin(), m.end(), line) != m.end(); };
+  EXPECT_TRUE(has("*RecentParmM has a value of the wrong type, 0.100000 assumed"));
+  EXPECT_TRUE(has("*ArchiveFileDir has a value of the wrong type, <empty> assumed"));
+  EXPECT_TRUE(has("*StationLocation has a value of the wrong type, <empty> assumed"));
+  EXPECT_TRUE(has("=LoopDelay: 250"));
+  EXPECT_FLOAT_EQ(c.RecentParmM, 0.1f);
+  EXPECT_EQ(c.ArchiveFileDir, "");
+  EXPECT_EQ(c.StationLocation, "");
+}
+
 TEST_F(StationConfigTest, WritesLogAndReadBackBitIdentical) {
   makeKey();
   {

@@ -10,8 +10,9 @@
 namespace zuf {
 
 struct TelegramPipeline {
-  enum class Result { Ok, InputFiles, UnknownKind };
+  enum class Result { Ok, InputFiles, BadInput, UnknownKind };
   Result result = Result::Ok;
+  std::string error; // BadInput: which value of which file
   // Holds the steps, which own the creators and archivers.
   std::unique_ptr<TStepDialogForm> dialog;
 };

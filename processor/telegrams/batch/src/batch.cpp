@@ -86,24 +86,30 @@ int runKind(const TelegramKind &kind, const TelegramRun &run, bool archive, bool
 
 } // namespace
 
-bool readBatchFlight(const BatchRequest &request, FlightDataCollector &collector, std::ostream &err) {
+bool readBatchFlight(const BatchRequest &request, FlightDataCollector &collector, std::ostream &err,
+                     int &exitCode) {
   const std::string base = request.base.string();
   std::string why;
-  if (!read(collector, base + ".crd", base + ".tu", base + ".info", &why)) {
+  switch (readFlight(collector, base + ".crd", base + ".tu", base + ".info", why)) {
+  case FlightReadStatus::Ok:
+    return true;
+  case FlightReadStatus::Missing:
     err << "Не найдены входные файлы\n";
-    if (!why.empty()) {
-      err << why << "\n";
-    }
+    exitCode = kBatchInputError;
     return false;
+  case FlightReadStatus::Bad:
+    break;
   }
-  return true;
+  err << why << "\n";
+  exitCode = kBatchBadFlight;
+  return false;
 }
 
 int runBatch(const BatchRequest &request, const TelegramKinds &kinds, const Kn4Headers &headers,
              std::ostream &out, std::ostream &err) {
   FlightDataCollector collector;
-  if (!readBatchFlight(request, collector, err)) {
-    return kBatchInputError;
+  if (int code = kBatchOk; !readBatchFlight(request, collector, err, code)) {
+    return code;
   }
   const TelegramRun run{request.base, collector, headers};
   if (request.kind == "all") {

@@ -100,7 +100,7 @@ private:
   bool poll(int phase, const AcquisitionSettings &settings);
 
   SerialLink &link_;
-  MeasurementState &state_;
+  [[maybe_unused]] MeasurementState &state_; // read by the steps; the loop keeps its reference
   AcquisitionObserver &observer_;
   RawDataFile raw_;
   AcquisitionSteps steps_;
