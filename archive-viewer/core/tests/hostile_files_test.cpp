@@ -3,30 +3,18 @@
 // refused value never reaches a chart.
 #include "arcdata/flight_loader.h"
 
+#include "platform/textfile.h"
+#include "testing/deadline.h"
 #include "testing/tempdir.h"
 
 #include <chrono>
 #include <cmath>
-#include <future>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Runs `work` on its own thread; false when it has not finished by the
-// deadline (the thread is then left behind: the test has failed anyway).
-template <class Work> bool finishesWithin(std::chrono::seconds deadline, Work work) {
-  auto done = std::make_shared<std::promise<void>>();
-  std::future<void> finished = done->get_future();
-  std::thread([work = std::move(work), done]() mutable {
-    work();
-    done->set_value();
-  }).detach();
-  return finished.wait_for(deadline) == std::future_status::ready;
-}
 
 std::string repeated(const std::string &piece, std::size_t bytes) {
   std::string out;
@@ -115,31 +103,42 @@ TEST(HostileFiles, AreRefusedByFileLineAndFieldOrReadWithinTheDeadline) {
       writeBytes(dir / "H.KN4", "TTAA\r\n");
     }
     const bool table = !c.table.empty();
-    auto prompt = std::make_shared<platform::ScriptedPrompt>();
-    auto plot = std::make_shared<arcdata::FlightPlot>();
     const fs::path folder = dir.path();
-    const bool finished = finishesWithin(5s, [prompt, plot, folder, table] {
-      arcdata::FlightLoader loader(*prompt, nullptr);
-      loader.load(folder, table ? "H.TAE3" : "H.CRD",
-                  table ? arcdata::FileType::Tae3 : arcdata::FileType::Raw, {}, *plot);
-    });
-    ASSERT_TRUE(finished) << "not read within 5 s";
-    std::vector<std::string> texts;
-    for (const auto &r : prompt->asked) {
-      texts.push_back(r.text);
-    }
+    // The load runs in a child process that is killed at the deadline. It
+    // answers with a line of what the charts got, then the operator's messages.
+    const auto answer = runWithDeadline(
+        [folder, table] {
+          platform::ScriptedPrompt prompt;
+          arcdata::FlightPlot plot;
+          arcdata::FlightLoader loader(prompt, nullptr);
+          loader.load(folder, table ? "H.TAE3" : "H.CRD",
+                      table ? arcdata::FileType::Tae3 : arcdata::FileType::Raw, {}, plot);
+          bool clean = true;
+          for (const arcdata::Series *s :
+               {&plot.range, &plot.azimuth, &plot.elevation, &plot.height, &plot.trajectory, &plot.ascentRate,
+                &plot.tuTemperature, &plot.tuHumidity}) {
+            clean = clean && drawable(*s);
+          }
+          std::string out = std::string(clean ? "drawable" : "NOT drawable") +
+                            (plot.range.empty() ? " no range" : " range") + "\n";
+          for (const auto &r : prompt.asked) {
+            out += r.text + "\n";
+          }
+          return out;
+        },
+        5s);
+    ASSERT_TRUE(answer) << "not read within 5 s";
+    const auto lines = platform::splitLines(*answer);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].substr(0, 8), "drawable") << lines[0];
+    const std::vector<std::string> texts(lines.begin() + 1, lines.end());
     if (c.message.empty()) {
       EXPECT_TRUE(texts.empty()) << texts.front();
-      EXPECT_FALSE(plot->range.empty());
+      EXPECT_EQ(lines[0], "drawable range");
     } else {
       ASSERT_EQ(texts.size(), 1u);
       EXPECT_NE(texts[0].find(c.message), std::string::npos) << texts[0];
       EXPECT_LT(texts[0].size(), 300u) << "a message the operator can read";
-    }
-    for (const arcdata::Series *s :
-         {&plot->range, &plot->azimuth, &plot->elevation, &plot->height, &plot->trajectory, &plot->ascentRate,
-          &plot->tuTemperature, &plot->tuHumidity}) {
-      EXPECT_TRUE(drawable(*s));
     }
   }
 }
