@@ -5,11 +5,18 @@
 #include "arcdata/readers.h"
 #include "arcdata/settings.h"
 #include "arcdata/thinning.h"
+#include "platform/readfile.h"
 #include "platform/textfile.h"
+#include "reader_limits.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+// Inputs as large as the viewer reads a file (a 10 MB line, a million rows).
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  return fuzzing::upToReaderLimit(argc, argv, platform::kMaxInputFileSize);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) {
