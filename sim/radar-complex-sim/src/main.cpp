@@ -100,20 +100,6 @@ bool calibration(const std::string &text, radarsim::SondeCalibration &cal) {
   return true;
 }
 
-bool numbers(const std::string &text, size_t count, std::vector<double> &v) {
-  v.clear();
-  std::stringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) {
-    char *end = nullptr;
-    v.push_back(std::strtod(item.c_str(), &end));
-    if (item.empty() || *end != '\0' || !std::isfinite(v.back())) {
-      return false;
-    }
-  }
-  return v.size() == count;
-}
-
 bool positive(const std::string &text, double &out) {
   char *end = nullptr;
   out = std::strtod(text.c_str(), &end);
@@ -210,7 +196,7 @@ int main(int argc, char **argv) {
       burstHeight = m;
     } else if (a == "--site") {
       std::vector<double> x;
-      if (!numbers(v, 2, x) || std::abs(x[0]) > 90 || std::abs(x[1]) > 180) {
+      if (!radarsim::optionNumbers(v, 2, x) || std::abs(x[0]) > 90 || std::abs(x[1]) > 180) {
         return fail("--site needs LAT,LON: degrees north (-90 to 90) and east (-180 to 180)");
       }
       site = radarsim::SunSite{x[0], x[1], 0};
@@ -228,7 +214,7 @@ int main(int argc, char **argv) {
       parent = pid;
     } else if (a == "--sonde") {
       std::vector<double> x;
-      if (!numbers(v, 3, x) || x[0] < 0 || x[0] > 500 || x[2] < -90 || x[2] > 90) {
+      if (!radarsim::optionNumbers(v, 3, x) || x[0] < 0 || x[0] > 500 || x[2] < -90 || x[2] > 90) {
         return fail("--sonde needs R,AZ,EL: km 0-500, degrees, elevation -90 to 90");
       }
       radarsim::SondeView view = radarsim::LaunchPointSonde().at(0);
@@ -239,7 +225,7 @@ int main(int argc, char **argv) {
       standing = view;
     } else if (a == "--antenna") {
       std::vector<double> x;
-      if (!numbers(v, 2, x) || std::abs(x[0]) > 32000 || x[1] < -500 || x[1] > 10500) {
+      if (!radarsim::optionNumbers(v, 2, x) || std::abs(x[0]) > 32000 || x[1] < -500 || x[1] > 10500) {
         return fail("--antenna needs AZ,EL angle codes (azimuth within 32000, elevation -500 to 10500)");
       }
       config.antenna = std::make_pair(x[0], x[1]);

@@ -9,21 +9,6 @@
 
 namespace radarsim {
 
-namespace {
-std::string hex(const Bytes &b) {
-  std::string s;
-  char buf[4];
-  for (uint8_t x : b) {
-    std::snprintf(buf, sizeof buf, "%02X ", x);
-    s += buf;
-  }
-  if (!s.empty()) {
-    s.pop_back();
-  }
-  return s;
-}
-} // namespace
-
 Simulator::Simulator(SimConfig config, SondeSource &sonde)
     : config_(std::move(config)), sonde_(sonde), complex_(sonde, config_.calibration),
       faults_(config_.faults, config_.seed), start_(Clock::now()),
@@ -81,7 +66,7 @@ void Simulator::trace(const char *direction, const Bytes &bytes, const std::stri
   if (tag.empty()) {
     tag = "addr" + std::to_string(address_);
   }
-  std::fprintf(trace_, "%10.3f %-5s %s %s%s\n", now(), tag.c_str(), direction, hex(bytes).c_str(),
+  std::fprintf(trace_, "%10.3f %-5s %s %s%s\n", now(), tag.c_str(), direction, hexText(bytes).c_str(),
                note.c_str());
   std::fflush(trace_);
 }

@@ -1,6 +1,10 @@
 #include "radarsim/wire.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 namespace radarsim {
 
@@ -79,6 +83,33 @@ bool RequestAssembler::next(Request &out) {
     out = std::move(r);
     return true;
   }
+}
+
+std::string hexText(const Bytes &bytes) {
+  std::string s;
+  char buf[4];
+  for (uint8_t b : bytes) {
+    std::snprintf(buf, sizeof buf, "%02X ", b);
+    s += buf;
+  }
+  if (!s.empty()) {
+    s.pop_back();
+  }
+  return s;
+}
+
+bool optionNumbers(const std::string &text, size_t count, std::vector<double> &out) {
+  out.clear();
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    char *end = nullptr;
+    out.push_back(std::strtod(item.c_str(), &end));
+    if (item.empty() || *end != '\0' || !std::isfinite(out.back())) {
+      return false;
+    }
+  }
+  return out.size() == count;
 }
 
 } // namespace radarsim

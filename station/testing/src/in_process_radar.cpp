@@ -1,6 +1,7 @@
 #include "testing/in_process_radar.h"
 
 #include "radarsim/modules.h"
+#include "radarsim/wire.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,38 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-
-namespace {
-
-std::string hex(const radarsim::Bytes &bytes) {
-  std::string s;
-  char buf[4];
-  for (uint8_t b : bytes) {
-    std::snprintf(buf, sizeof buf, "%02X ", b);
-    s += buf;
-  }
-  if (!s.empty()) {
-    s.pop_back();
-  }
-  return s;
-}
-
-// Comma-separated numbers, exactly `count` of them.
-bool numbers(const std::string &text, size_t count, std::vector<double> &out) {
-  out.clear();
-  std::stringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) {
-    char *end = nullptr;
-    out.push_back(std::strtod(item.c_str(), &end));
-    if (item.empty() || *end != '\0' || !std::isfinite(out.back())) {
-      return false;
-    }
-  }
-  return out.size() == count;
-}
-
-} // namespace
 
 std::function<double()> InProcessRadar::realSeconds() {
   const auto start = std::chrono::steady_clock::now();
@@ -70,7 +39,7 @@ std::unique_ptr<InProcessRadar> InProcessRadar::fromSimOptions(const std::vector
       ok = address >= 0;
       options.silent.insert(uint8_t(address));
     } else if (a == "--sonde") {
-      ok = numbers(v, 3, x);
+      ok = radarsim::optionNumbers(v, 3, x);
       if (ok) {
         radarsim::SondeView view = radarsim::LaunchPointSonde().at(0);
         view.rangeKm = x[0];
@@ -80,7 +49,7 @@ std::unique_ptr<InProcessRadar> InProcessRadar::fromSimOptions(const std::vector
         standing = view;
       }
     } else if (a == "--antenna") {
-      ok = numbers(v, 2, x);
+      ok = radarsim::optionNumbers(v, 2, x);
       if (ok) {
         options.antenna = std::make_pair(x[0], x[1]);
       }
@@ -88,19 +57,19 @@ std::unique_ptr<InProcessRadar> InProcessRadar::fromSimOptions(const std::vector
       flight = flightmodel::parseAtmosphereKind(v);
       ok = flight.has_value();
     } else if (a == "--speed" || a == "--launch-after") {
-      ok = numbers(v, 1, x) && x[0] >= 0;
+      ok = radarsim::optionNumbers(v, 1, x) && x[0] >= 0;
       (a == "--speed" ? speed : launchAfter) = ok ? x[0] : 0;
     } else if (a == "--calib") {
-      ok = numbers(v, 8, x);
+      ok = radarsim::optionNumbers(v, 8, x);
       if (ok) {
         options.calibration = {x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
       }
     } else if (a == "--seed") {
-      ok = numbers(v, 1, x) && x[0] >= 0;
+      ok = radarsim::optionNumbers(v, 1, x) && x[0] >= 0;
       options.seed = ok ? unsigned(x[0]) : 1;
     } else if (a == "--corrupt" || a == "--bad-checksum" || a == "--wrong-echo" || a == "--truncate" ||
                a == "--garbage") {
-      ok = numbers(v, 1, x) && x[0] >= 0 && x[0] <= 1;
+      ok = radarsim::optionNumbers(v, 1, x) && x[0] >= 0 && x[0] <= 1;
       double &slot = a == "--corrupt"        ? options.faults.corrupt
                      : a == "--bad-checksum" ? options.faults.badChecksum
                      : a == "--wrong-echo"   ? options.faults.wrongEcho
@@ -251,7 +220,7 @@ void InProcessRadar::received(const uint8_t *data, size_t size) {
     if (!request.checksumOk) {
       continue;
     }
-    requests_.emplace_back(address_, hex(request.data));
+    requests_.emplace_back(address_, radarsim::hexText(request.data));
     if (options_.silent.count(address_)) {
       continue;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace radarsim {
@@ -27,5 +28,11 @@ public:
 private:
   Bytes bytes_;
 };
+
+// Bytes as "1B 80 41" for traces and the requests a test has seen.
+std::string hexText(const Bytes &bytes);
+
+// Comma-separated numbers of an option ("5,0,5"), exactly `count` finite ones.
+bool optionNumbers(const std::string &text, size_t count, std::vector<double> &out);
 
 } // namespace radarsim
