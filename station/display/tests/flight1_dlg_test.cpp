@@ -2,7 +2,7 @@
 // readiness lines, "Автопуск" ticked and cleared, a release detected on the
 // dialog's own timer, and a telegram question left open while the recording
 // timer goes on.
-#include "../../core/tests/recorder_fixture.h"
+#include "recorder_fixture.h"
 #include "flight1_dlg.h"
 #include "qt_question_box.h"
 #include "station/telegram_handoff.h"
