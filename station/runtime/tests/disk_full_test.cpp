@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <regex>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,7 +25,8 @@ struct DiskFullFlight {
   uint32_t startTick = rig.clock.tick;
   InProcessRadar radar{std::make_unique<radarsim::LaunchPointSonde>(),
                        [this] { return double(rig.clock.tick - startTick) / 1000.0; }};
-  std::string base; // archive path and flight base, without extension
+  std::string base;         // archive path and flight base, without extension
+  uint32_t loopDelay = 250; // station ms between the loop's phases
 
   ~DiskFullFlight() { rig.link.close(); } // before the radar behind it goes
 
@@ -29,7 +35,7 @@ struct DiskFullFlight {
     ASSERT_EQ(rig.link.open(radar.transport()), telemetry::kLinkOk);
     rig.loop.setStepped(true);
     telemetry::AcquisitionSettings settings = telemetry::acquisitionSettings(*rig.config);
-    settings.LoopDelay = 250;
+    settings.LoopDelay = loopDelay;
     rig.runtime->startAcquisition(settings);
     ASSERT_TRUE(rig.loop.running());
     run(5000);
@@ -39,8 +45,8 @@ struct DiskFullFlight {
   }
   // Phases of the loop and the runtime's timers for `ms` of station time.
   void run(uint32_t ms) {
-    for (uint32_t t = 0; t < ms; t += 250) {
-      rig.clock.advance(250);
+    for (uint32_t t = 0; t < ms; t += loopDelay) {
+      rig.clock.advance(loopDelay);
       rig.loop.step();
       rig.runtime->pump();
     }
@@ -191,6 +197,50 @@ TEST(DiskFull, RowsStillHeldAtTheEndAreNamedLostInTheLog) {
   EXPECT_EQ(std::stoi(lost[3]), std::stoi(lost[2]) + 10 * (std::stoi(lost[1]) - 1));
   wholeRows(f.base + ".tu", std::regex(R"(\d+\t.*\d)"));
   rawLines(f.rig.dir / "archive" / "20260115-0000.cd");
+}
+
+// The same on a real file system: a small tmpfs over the archive, filled to
+// the last page by another file for a minute. Needs the right to mount.
+TEST(DiskFull, ARealFullFileSystemTearsNoRow) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "mounting a tmpfs needs root";
+  }
+  // A mount of this process's own, gone with it however the test ends.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
+  }
+  DiskFullFlight f;
+  f.loopDelay = 100; // the raw file crosses a page boundary within the minute
+  const std::filesystem::path archive = f.rig.dir / "archive";
+  if (::mount("tmpfs", archive.c_str(), "tmpfs", 0, "size=256k") != 0) {
+    GTEST_SKIP() << "no tmpfs here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    std::filesystem::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{archive};
+  ASSERT_NO_FATAL_FAILURE(f.begin());
+
+  {
+    platform::TextFileWriter filler;
+    ASSERT_TRUE(filler.open(archive / "filler", platform::OpenMode::Truncate));
+    const std::string block(4096, 'x');
+    while (filler.writeRaw(block)) {
+    }
+  }
+  f.run(60000);
+  ASSERT_EQ(f.rig.news.writeFaults.size(), 1u) << "the disk was full for a minute";
+  std::filesystem::remove(archive / "filler");
+  f.run(20000);
+  ASSERT_EQ(f.rig.news.writeFaults.size(), 2u);
+  ASSERT_NO_FATAL_FAILURE(f.end());
+
+  expectRecordComplete(f.base, 10);
+  expectRawComplete(archive / "20260115-0000.cd");
+  const std::string log = f.logText();
+  EXPECT_EQ(countOf(log, platform::utf8ToCp1251("*Нет места на диске: ")), 1u) << log;
+  EXPECT_EQ(countOf(log, "Disk write fault over: "), 1u) << log;
+  EXPECT_EQ(countOf(log, "Rows lost"), 0u) << log;
 }
 
 } // namespace
