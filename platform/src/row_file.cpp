@@ -106,11 +106,8 @@ bool RowFile::appendRaw(std::string bytes) {
       return true;
     }
     recovered_ = 0; // a new fault
-  } else if (retry()) {
-    if (writeRow(bytes)) {
-      return true;
-    }
-    recovered_ = 0;
+  } else if (retry() && writeRow(bytes)) {
+    return true;
   }
   heldBytes_ += bytes.size();
   held_.push_back(std::move(bytes));
