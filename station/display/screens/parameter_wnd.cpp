@@ -131,6 +131,11 @@ CParameterWnd::CParameterWnd(const StationImages &images, const DisplayContext &
     panel->hide();
   }
   picture_ = new PictureWnd(images.image(kPicture), this);
+  writeFault_ = new QLabel(this);
+  writeFault_->setObjectName("WriteFault");
+  writeFault_->setStyleSheet("color: #c00000; font-weight: bold");
+  writeFault_->setWordWrap(true);
+  writeFault_->hide();
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
     if (tabs_->isEnabled()) {
       showPanel(index);
@@ -163,6 +168,14 @@ void CParameterWnd::connectAcquisition(const AcquisitionEvents &events) {
   connect(&events, &AcquisitionEvents::stationSecond, this, &CParameterWnd::showSecond, Qt::QueuedConnection);
   connect(&events, &AcquisitionEvents::stationMinute, this, &CParameterWnd::showAscentRate,
           Qt::QueuedConnection);
+  connect(&events, &AcquisitionEvents::writeFault, this, &CParameterWnd::showWriteFault,
+          Qt::QueuedConnection);
+}
+
+void CParameterWnd::showWriteFault(const QString &text) {
+  writeFault_->setText(text);
+  writeFault_->setToolTip(text);
+  writeFault_->setVisible(!text.isEmpty());
 }
 
 void CParameterWnd::resizeEvent(QResizeEvent *) {
@@ -189,6 +202,8 @@ void CParameterWnd::layoutChildren() {
     fields_[i]->setGeometry(r - 116, t + aeroTop[i - kTemperature], 90, 21);
     labels_[i]->setGeometry(r - 260, t + aeroTop[i - kTemperature], 142, 21);
   }
+  // Beside the clocks, where the operator looks first.
+  writeFault_->setGeometry(QRect(QPoint(l + 410, t + 5), QPoint(r - 6, t + 49)));
   for (size_t i = 0; i < fields_.size(); ++i) {
     labels_[i]->raise();
     fields_[i]->raise();

@@ -46,6 +46,8 @@ public:
   // The panel now shown: 0..4, or -1 while the picture is.
   int currentPanel() const { return current_; }
   bool valuesEnabled() const { return enabled_; }
+  // The record files' write fault while it lasts (hidden without one).
+  QLabel *writeFaultLabel() const { return writeFault_; }
 
 public slots:
   // The complex is switched on or off.
@@ -59,6 +61,8 @@ public slots:
   // Its one-minute tick: the ascent rate (m/s); the trail is redrawn.
   void showAscentRate(double rate);
   void showPanel(int index);
+  // A record file cannot be written ("" once it can again).
+  void showWriteFault(const QString &text);
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -80,6 +84,7 @@ private:
   CTrackGraphWnd *track_;
   CTransrGraphWnd *transr_;
   CTelegrGraphWnd *telegr_;
+  QLabel *writeFault_;
   std::array<QWidget *, 5> panels_{};
   int current_ = -1;
   bool enabled_ = false;

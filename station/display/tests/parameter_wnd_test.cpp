@@ -1,6 +1,7 @@
 // The parameter screen and its panels on their own, with no acquisition
 // running: switching on and off, the clocks and minute rings, the tabs, and
 // what the panels do with the link closed or a completion refused.
+#include "acquisition_events.h"
 #include "complex_wnd.h"
 #include "coords_graph_wnd.h"
 #include "display_fixture.h"
@@ -15,6 +16,7 @@
 #include "transr_graph_wnd.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,6 +143,24 @@ TEST_F(ParameterWndTest, TabsShowThePictureUntilTheCheckUp) {
   EXPECT_EQ(wnd().currentPanel(), -1);
   EXPECT_TRUE(wnd().picture()->isVisible());
   EXPECT_FALSE(wnd().coordsGraph()->isVisible());
+}
+
+// The runtime tells a write fault of the record files; the screen shows its
+// text beside the clocks while it lasts.
+TEST_F(ParameterWndTest, ShowsTheRecordFilesWriteFaultWhileItLasts) {
+  AcquisitionEvents events;
+  wnd().connectAcquisition(events);
+  QLabel *fault = wnd().writeFaultLabel();
+  EXPECT_FALSE(fault->isVisible());
+  static_cast<RuntimeObserver &>(events).writeFaultChanged("Нет места на диске: /arch/20260115-0000.crd");
+  EXPECT_FALSE(fault->isVisible()) << "queued";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(fault->isVisible());
+  EXPECT_EQ(fault->text(), QString::fromUtf8("Нет места на диске: /arch/20260115-0000.crd"));
+  EXPECT_TRUE(fault->geometry().intersected(wnd().findChild<QLineEdit *>("flight")->geometry()).isEmpty());
+  static_cast<RuntimeObserver &>(events).writeFaultChanged("");
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(fault->isVisible());
 }
 
 TEST_F(ParameterWndTest, TelegramButtonsByProcessorTypeHandOffTheirKind) {

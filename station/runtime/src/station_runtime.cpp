@@ -25,6 +25,7 @@ StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions
   // A "Yes" to a question of the flight takes the same way as a button.
   handOff_.setRoute([this](const std::string &kind) { handOff(kind); });
   recorder_.setHooks(handOffHooks(handOff_, [this] { observer_.autoZoneSwitchSet(); }));
+  recorder_.writeFaults().setHandler([this](const std::string &text) { observer_.writeFaultChanged(text); });
   work_.setNotifier([this] { notify(); });
 }
 
@@ -102,6 +103,10 @@ void StationRuntime::pump() {
     radarLink_->dispatch();
   }
   work_.deliver();
+  // The acquisition thread's raw file faults are told here, with the record files'.
+  for (const platform::RowFileStatus &news : s_.loop.takeRawFileNews()) {
+    recorder_.writeFaults().note(news);
+  }
   timers_.pump();
 }
 

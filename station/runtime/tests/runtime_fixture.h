@@ -84,6 +84,8 @@ struct NewsLog : station::RuntimeObserver {
     news.push_back("handed off " + kind + (started ? "" : " (not started)"));
   }
   void acquisitionStopped(bool ended) override { news.push_back(ended ? "stopped" : "stop pending"); }
+  std::vector<std::string> writeFaults;
+  void writeFaultChanged(const std::string &text) override { writeFaults.push_back(text); }
 };
 
 struct RuntimeRig {

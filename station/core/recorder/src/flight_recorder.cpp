@@ -46,7 +46,7 @@ FlightRecorder::FlightRecorder(const StationConfig &config, const CRuzSondes &so
                                telemetry::MeasurementState &state, WorkLog &log, OperatorProtocol &protocol,
                                FlightClock clock)
     : config_(config), sondes_(sondes), state_(state), log_(log), protocol_(protocol),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)), faults_(log) {}
 
 FlightRecorder::~FlightRecorder() = default;
 
@@ -58,7 +58,7 @@ std::string FlightRecorder::basePath() const {
   return FlightFileNames::basePath(config_.ArchiveFileDir, state_.FlightBase.get());
 }
 
-bool FlightRecorder::openFile(platform::TextFileWriter &file, const std::string &path) {
+bool FlightRecorder::openFile(platform::RowFile &file, const std::string &path) {
   if (file.open(path, platform::OpenMode::Truncate, platform::Share::DenyWrite)) {
     return true;
   }
@@ -68,8 +68,7 @@ bool FlightRecorder::openFile(platform::TextFileWriter &file, const std::string 
 }
 
 void FlightRecorder::writeInfo(const std::string &path, std::time_t start) {
-  platform::TextFileWriter info;
-  if (!openFile(info, path)) {
+  if (!openFile(info_, path)) {
     return;
   }
   FlightInfo v;
@@ -92,7 +91,10 @@ void FlightRecorder::writeInfo(const std::string &path, std::time_t start) {
   }
   v.cloud = config_.RecentGroundNebu;
   v.fmCode = sondes_.entryOrFresh(config_.RecentSondeType).FMCode;
-  info.write(infoText(v));
+  // One row: the processor reads no half of it.
+  if (info_.append(infoText(v))) {
+    info_.close();
+  }
 }
 
 void FlightRecorder::start() {
@@ -129,25 +131,26 @@ void FlightRecorder::start() {
   const std::vector<telemetry::LaunchSample> samples = state_.PreLaunchSamples.get();
   const std::size_t backlog = samples.size() > 1 ? std::min(samples.size() - 1, times.size()) : 0;
   if (backlog > 0 && times[0] == 0) {
-    crd_.write(crdLine(0, samples[0].range, samples[0].azimuth, samples[0].elevation));
+    crd_.append(crdLine(0, samples[0].range, samples[0].azimuth, samples[0].elevation));
   } else {
-    crd_.write(crdRow(0, state_.Fix.get()));
+    crd_.append(crdRow(0, state_.Fix.get()));
   }
   const std::string ground = tuLine(0, config_.RecentGroundTemp, config_.RecentGroundHumy);
-  telemetryA_.write(ground);
-  telemetryB_.write(ground);
+  telemetryA_.append(ground);
+  telemetryB_.append(ground);
 
   // The samples of the early ascent, all but the newest, which is the
   // moment the record opens.
   for (std::size_t i = 0; i < backlog; ++i) {
     const telemetry::LaunchSample &s = samples[i];
-    crd_.write(crdLine(unsigned(times[i]), s.range, s.azimuth, s.elevation));
+    crd_.append(crdLine(unsigned(times[i]), s.range, s.azimuth, s.elevation));
   }
   for (std::size_t i = 0; i < backlog; ++i) {
     const telemetry::LaunchSample &s = samples[i];
-    telemetryA_.write(tuLine(unsigned(times[i]), s.temperature0, s.humidity0));
-    telemetryB_.write(tuLine(unsigned(times[i]), s.temperature1, s.humidity1));
+    telemetryA_.append(tuLine(unsigned(times[i]), s.temperature0, s.humidity0));
+    telemetryB_.append(tuLine(unsigned(times[i]), s.temperature1, s.humidity1));
   }
+  noteFiles();
 
   state_.GroundLayerPending = 1;
   state_.KN4ABPending = 1;
@@ -175,21 +178,37 @@ void FlightRecorder::tick() {
   const unsigned t = (clock_.tickCount() - state_.FlightStartTick.load()) / 1000u +
                      unsigned(times.empty() ? 0 : times.back());
 
-  crd_.write(crdRow(t, state_.Fix.get()));
+  crd_.append(crdRow(t, state_.Fix.get()));
   const auto a = state_.Channels[0].update(channel0Values);
-  telemetryA_.write(tuLine(t, a.first, a.second));
+  telemetryA_.append(tuLine(t, a.first, a.second));
   const auto b = state_.Channels[1].read(channel1Values);
-  telemetryB_.write(tuLine(t, b.first, b.second));
+  telemetryB_.append(tuLine(t, b.first, b.second));
+  noteFiles();
 
   if (hooks_.recordTicked) {
     hooks_.recordTicked();
   }
 }
 
+void FlightRecorder::noteFiles() {
+  if (info_.isOpen() && info_.retry()) {
+    info_.close();
+  }
+  for (platform::RowFile *f : {&crd_, &info_, &telemetryA_, &telemetryB_}) {
+    if (f->isOpen() || !f->path().empty()) {
+      faults_.note(f->takeStatus());
+    }
+  }
+}
+
 void FlightRecorder::closeRecordFiles() {
-  crd_.close();
-  telemetryA_.close();
-  telemetryB_.close();
+  // What the disk still refuses is lost now; the log names it.
+  for (platform::RowFile *f : {&crd_, &info_, &telemetryA_, &telemetryB_}) {
+    f->close();
+    if (!f->path().empty()) {
+      faults_.note(f->takeStatus());
+    }
+  }
 }
 
 void FlightRecorder::end() {

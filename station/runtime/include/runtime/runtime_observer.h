@@ -37,6 +37,9 @@ public:
   virtual void handedOff(const std::string & /*kind*/, bool /*started*/) {}
   // A stop of the acquisition loop asked for with stopAcquisition() has ended.
   virtual void acquisitionStopped(bool /*threadEnded*/) {}
+  // A record file or the raw data file cannot be written: the fault's text
+  // ("Нет места на диске: …") while it lasts, "" once it is over.
+  virtual void writeFaultChanged(const std::string & /*text*/) {}
 };
 
 } // namespace station

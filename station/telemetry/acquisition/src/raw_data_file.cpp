@@ -2,6 +2,8 @@
 
 #include "station/strformat.h"
 
+#include <utility>
+
 namespace telemetry {
 
 using station::strprintf;
@@ -28,6 +30,10 @@ std::string receiverLine(int seconds, uint8_t signalLevel, int bestChannel, int 
 
 RawDataFile::Opened RawDataFile::open(const std::filesystem::path &path) {
   std::lock_guard lock(mutex_);
+  if (file_.held() > 0) {
+    file_.close();
+    noteStatus(false);
+  }
   path_ = path;
   std::error_code ec;
   const bool existed = std::filesystem::exists(path, ec);
@@ -47,13 +53,36 @@ RawDataFile::Opened RawDataFile::opened() const {
 void RawDataFile::write(const std::string &line) {
   std::lock_guard lock(mutex_);
   if (file_.isOpen()) {
-    (void)file_.write(line);
+    noteStatus(file_.append(line));
   }
+}
+
+void RawDataFile::noteStatus(bool written) {
+  if (written && !faultTold_) {
+    return;
+  }
+  platform::RowFileStatus s = file_.takeStatus();
+  const bool fault = s.error != 0;
+  if (fault == faultTold_ && s.lost == 0) {
+    return;
+  }
+  faultTold_ = fault;
+  std::lock_guard lock(newsMutex_);
+  news_.push_back(std::move(s));
+}
+
+std::vector<platform::RowFileStatus> RawDataFile::takeNews() {
+  std::lock_guard lock(newsMutex_);
+  return std::exchange(news_, {});
 }
 
 void RawDataFile::close() {
   std::lock_guard lock(mutex_);
+  const bool held = file_.held() > 0;
   file_.close();
+  if (held) {
+    noteStatus(false);
+  }
 }
 
 bool RawDataFile::isOpen() const {

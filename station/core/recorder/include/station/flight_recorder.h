@@ -2,7 +2,9 @@
 // The flight recorder: opens a flight's record files at the launch, appends a
 // coordinate row and a row to each telemetry file on every recording tick,
 // and closes them at the end of the flight. Every line reaches the file with
-// its own write, so a killed program leaves every row written so far whole.
+// its own write, so a killed program leaves every row written so far whole;
+// a row the disk refuses is held and written with the next tick's (see
+// platform/row_file.h), and the fault is told through writeFaults().
 //
 //   FlightRecorder recorder(config, sondes, state, log, protocol, FlightClock::system());
 //   recorder.setHooks({...});        // telegram panel, prompts, zone box
@@ -10,9 +12,11 @@
 //   recorder.tick();                 // every ProtocolDelay ms, flight or not
 //   recorder.end();                  // "Конец полета"
 //   recorder.abandon();              // before every mode command
+#include "platform/row_file.h"
 #include "platform/textfile.h"
 #include "station/flight_clock.h"
 #include "station/flight_file_names.h"
+#include "station/record_write_faults.h"
 #include "station/server_channel.h"
 
 #include <filesystem>
@@ -66,10 +70,15 @@ public:
   // The launch detection's trace; open from "Автопуск" to the next mode command.
   platform::TextFileWriter &launchTrace() { return trace_; }
 
+  // The write faults of the record files; the runtime adds the raw data file's.
+  RecordWriteFaults &writeFaults() { return faults_; }
+
 private:
-  bool openFile(platform::TextFileWriter &file, const std::string &path);
+  bool openFile(platform::RowFile &file, const std::string &path);
   void writeInfo(const std::string &path, std::time_t start);
   void closeRecordFiles();
+  // Retries what the files hold and tells the faults.
+  void noteFiles();
 
   const StationConfig &config_;
   const CRuzSondes &sondes_;
@@ -79,12 +88,14 @@ private:
   FlightClock clock_;
   Hooks hooks_;
 
-  platform::TextFileWriter crd_;
-  platform::TextFileWriter telemetryA_; // channel 0, the serial telemetry module
-  platform::TextFileWriter telemetryB_; // channel 1, the radar server
+  platform::RowFile crd_;
+  platform::RowFile info_;       // open until its text is on disk
+  platform::RowFile telemetryA_; // channel 0, the serial telemetry module
+  platform::RowFile telemetryB_; // channel 1, the radar server
   platform::TextFileWriter trace_;
   ServerDataAges ownAges_;
   ServerDataAges *ages_ = &ownAges_;
+  RecordWriteFaults faults_;
 };
 
 } // namespace station

@@ -86,6 +86,8 @@ public:
   std::filesystem::path rawFilePath() const { return raw_.path(); }
   // Whether the last start created its raw file or appended to one of the same minute.
   RawDataFile::Opened rawFileOpened() const { return raw_.opened(); }
+  // The raw file's write faults, for the owner's thread to tell.
+  std::vector<platform::RowFileStatus> takeRawFileNews() { return raw_.takeNews(); }
 
   static constexpr std::chrono::milliseconds kStopWait{3000};
 

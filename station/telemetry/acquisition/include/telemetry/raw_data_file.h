@@ -1,13 +1,16 @@
 #pragma once
 // The raw data file ".cd" of the acquisition thread: every range, telemetry
-// and receiver reading as one line, each flushed as it is written.
-#include "platform/textfile.h"
+// and receiver reading as one line, each flushed as it is written. A line
+// the disk refuses is held and goes out before the next (platform/row_file.h);
+// the owner's thread takes the news of such faults with takeNews().
+#include "platform/row_file.h"
 
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace telemetry {
 
@@ -35,10 +38,20 @@ public:
   std::filesystem::path path() const;
   // How the last open went.
   Opened opened() const;
+  // The file's write faults since the last call: one status when lines are
+  // first refused, one when they are all written again, and one for lines
+  // given up. Any thread; it never waits for a write under way.
+  std::vector<platform::RowFileStatus> takeNews();
 
 private:
+  // After a write or the close (mutex_ held).
+  void noteStatus(bool written);
+
   mutable std::mutex mutex_;
-  platform::TextFileWriter file_;
+  platform::RowFile file_;
+  bool faultTold_ = false;
+  std::mutex newsMutex_;
+  std::vector<platform::RowFileStatus> news_;
   std::filesystem::path path_;
   Opened opened_ = Opened::Failed;
 };
