@@ -107,15 +107,16 @@ TEST(OrlendProgram, EmptyStationLogsDefaultsRefusesASecondCopyAndExitsOnSigterm)
   EXPECT_EQ(waitExit(first), 0);
 
   const auto m = s.logMessages();
-  ASSERT_EQ(m.size(), 59u);
+  ASSERT_EQ(m.size(), 62u);
   EXPECT_EQ(m[0], "");
   EXPECT_EQ(m[1], "***Аэрологический радиолокационный комплекс ОРЛЕНД-М (v.2.13)***");
   EXPECT_EQ(m[2], "Application started, log opened");
   EXPECT_EQ(m[3], "*Registry key is absent : \"HKLM\\SOFTWARE\\Zuvuv\"");
   EXPECT_EQ(m[4], "*Language is absent, 0 (RUSSIAN) assumed");
   EXPECT_EQ(m[56], "*DeviationSenderFreq is absent, 0 assumed");
-  EXPECT_EQ(m[57], "*Failed to parse file: \"sondes.ini\"");
-  EXPECT_EQ(m[58], "Application ended, log closed");
+  EXPECT_EQ(m[59], "*FinalBufrReport is absent, 1 assumed");
+  EXPECT_EQ(m[60], "*Failed to parse file: \"sondes.ini\"");
+  EXPECT_EQ(m[61], "Application ended, log closed");
 }
 
 TEST(OrlendProgram, StationKeyArchiveMonthScreenshotAndTimedExit) {

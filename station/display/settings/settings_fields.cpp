@@ -1,5 +1,7 @@
 #include "settings_fields.h"
 
+#include "station/station_config.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -77,6 +79,14 @@ std::string numberFieldText(double value) {
 std::optional<std::string> checkField(const FieldRule &rule, std::string_view text, FieldValue &out) {
   switch (rule.kind) {
   case FieldKind::Text:
+    out.text = std::string(text);
+    return std::nullopt;
+  case FieldKind::WigosId:
+    text = trimmed(text);
+    if (!text.empty() && !isWigosId(text)) {
+      return "Введите идентификатор WIGOS: серия-издатель-номер выпуска-местный идентификатор "
+             "(например, 0-20000-0-27612), или оставьте поле пустым.";
+    }
     out.text = std::string(text);
     return std::nullopt;
   case FieldKind::Number: {

@@ -13,6 +13,7 @@ enum class FieldKind {
   Integer,  // signed 32-bit, "Enter an integer."
   Unsigned, // unsigned 32-bit, "Enter a positive integer."
   Text,
+  WigosId, // blank, or an identifier a report can carry
 };
 
 struct FieldRule {
@@ -39,6 +40,9 @@ inline FieldRule unsignedField(uint32_t min, uint32_t max) {
 }
 inline FieldRule textField() {
   return {FieldKind::Text};
+}
+inline FieldRule wigosIdField() {
+  return {FieldKind::WigosId};
 }
 
 // A number as the fields show it: six significant digits, a decimal point

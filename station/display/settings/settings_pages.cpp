@@ -156,7 +156,7 @@ void CTrackPropPage::store() {
 // ---------------------------------------------------------------------------
 
 CStationPropPage::CStationPropPage(StationConfig &c, platform::Prompt &prompt, QWidget *parent)
-    : CSettingsPage(u8("Привязка"), c, prompt, parent) {
+    : CSettingsPage(u8("Привязка"), c, prompt, parent), formedWigosId_(wigosIdOfIndex(c.StationIndex)) {
   addGroup(u8("Координаты станции"), 7, 4, 291, 88);
   addLabel(u8("Наименование станции:"), 14, 17, 96);
   // The configuration reads at most 127 characters back; a longer name would
@@ -164,6 +164,9 @@ CStationPropPage::CStationPropPage(StationConfig &c, platform::Prompt &prompt, Q
   addField(1018, textField(), c.StationLocation, 112, 15, 178)->setMaxLength(kStationLocationMax);
   addLabel(u8("Синопт. индекс"), 14, 33, 96);
   addField(1024, unsignedField(0, 99999), intText(c.StationIndex), 112, 31, 50);
+  // Shown as reported: the one formed from the index until another is set.
+  addLabel(u8("WIGOS:"), 172, 33, 30);
+  addField(kWigosIdField, wigosIdField(), wigosIdOf(c), 204, 31, 86)->setMaxLength(40);
   addLabel(u8("Географ. координаты:"), 14, 49, 96);
   addLabel(u8("Широта, [гр]"), 24, 63, 84);
   addField(1025, integerField(-90, 90), intText(c.StationLattitude), 112, 61, 50);
@@ -204,6 +207,14 @@ void CStationPropPage::store() {
   c.writeFloat("Point1Azimuth", c.Point1Azimuth);
   c.Point1Elevation = static_cast<float>(value(1029).number);
   c.writeFloat("Point1Elevation", c.Point1Elevation);
+  // The identifier formed from an index is kept as none, so that it follows
+  // a new index.
+  const std::string wigos = value(kWigosIdField).text;
+  c.WigosId.clear();
+  if (wigos != formedWigosId_ && wigos != wigosIdOf(c)) {
+    c.WigosId = wigos;
+  }
+  c.writeString("WigosId", c.WigosId);
 }
 
 // ---------------------------------------------------------------------------

@@ -76,13 +76,19 @@ public:
   void store() override;
 };
 
-// "Привязка": the station's name, index and place, pointing point 1.
+// "Привязка": the station's name, index, WIGOS identifier and place,
+// pointing point 1.
 class CStationPropPage : public CSettingsPage {
   Q_OBJECT
 public:
   static constexpr int kStationLocationMax = 127;
+  static constexpr int kWigosIdField = 1034;
   CStationPropPage(StationConfig &config, platform::Prompt &prompt, QWidget *parent = nullptr);
   void store() override;
+
+private:
+  // The identifier formed from the index as the page opened.
+  std::string formedWigosId_;
 };
 
 // "Интерфейс": the clock shown on screen; takes effect after a restart.

@@ -2,9 +2,9 @@
 // readiness lines, "Автопуск" ticked and cleared, a release detected on the
 // dialog's own timer, and a telegram question left open while the recording
 // timer goes on.
-#include "recorder_fixture.h"
 #include "flight1_dlg.h"
 #include "qt_question_box.h"
+#include "recorder_fixture.h"
 #include "station/telegram_handoff.h"
 
 #include <QApplication>
@@ -130,6 +130,7 @@ TEST(QtQuestionBox, TheRecordingTimerRunsWhileAQuestionIsOpen) {
   station::QtQuestionBox questions;
   station::TelegramHandOff handOff(*s.config, s.state, questions);
   s.config->AeroProcessorName = std::string(AERO_BIN_DIR) + "/argv-recorder";
+  s.config->PrelimBufrReport = 0; // only the questions' processors in the record
   const auto argvLog = s.scratch / "argv.txt";
   ::setenv("AERO_ARGV_LOG", argvLog.c_str(), 1);
   s.recorder->setHooks(station::handOffHooks(handOff));

@@ -1,7 +1,7 @@
 // The settings sheet: the warning, each page's values in memory, in the
 // registry file and in the writers' order, the refusals and the restart notice.
-#include "log_fixture.h"
 #include "dialog_test_support.h"
+#include "log_fixture.h"
 #include "platform/prompt.h"
 #include "platform/registry.h"
 #include "settings_fields.h"
@@ -237,11 +237,11 @@ TEST_F(SettingsSheet, StationPageWritesItsValuesAndRefusesAPointOutOfRange) {
   ASSERT_TRUE(sheet.applyPages());
   // The first page was opened too and writes its unchanged values first.
   const auto names = written();
-  ASSERT_EQ(names.size(), 17u);
+  ASSERT_EQ(names.size(), 18u);
   EXPECT_EQ(
       std::vector<std::string>(names.begin() + 10, names.end()),
       (std::vector<std::string>{"StationLocation", "StationIndex", "StationLattitude", "StationLongitude",
-                                "StationAltitude", "Point1Azimuth", "Point1Elevation"}));
+                                "StationAltitude", "Point1Azimuth", "Point1Elevation", "WigosId"}));
   EXPECT_EQ(config->StationLocation, "Долгопрудный");
   EXPECT_NE(hiveText().find("\"StationLocation\"=\"Долгопрудный\""), std::string::npos);
   expectValue("StationIndex", dword(27713u));
@@ -250,6 +250,51 @@ TEST_F(SettingsSheet, StationPageWritesItsValuesAndRefusesAPointOutOfRange) {
   expectValue("StationAltitude", dword(187u));
   expectValue("Point1Azimuth", dword(-45.5f));
   expectValue("Point1Elevation", dword(12.5f));
+}
+
+// The WIGOS identifier shows as reported; the one formed from the index is
+// stored as none and follows a new index, another is checked and kept.
+TEST_F(SettingsSheet, StationPageWigosIdentifierFollowsTheIndexUntilSet) {
+  const int id = CStationPropPage::kWigosIdField;
+  const struct {
+    const char *what;
+    const char *index;
+    const char *typed;
+    const char *stored;
+    const char *reported;
+  } cases[] = {
+      {"formed, index unchanged", "0", "0-20000-0-00000", "", "0-20000-0-00000"},
+      {"formed, new index", "27612", "0-20000-0-00000", "", "0-20000-0-27612"},
+      {"blank", "27612", "  ", "", "0-20000-0-27612"},
+      {"another", "27612", " 0-643-2-RU27612 ", "0-643-2-RU27612", "0-643-2-RU27612"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    config->StationIndex = 0;
+    config->WigosId.clear();
+    COptionsDlg sheet(*config, prompt);
+    ASSERT_TRUE(sheet.showPage(1));
+    CSettingsPage *p = sheet.page(1);
+    EXPECT_EQ(edit(p, id)->text().toStdString(), "0-20000-0-00000");
+    edit(p, 1024)->setText(c.index);
+    edit(p, id)->setText(c.typed);
+    ASSERT_TRUE(sheet.applyPages());
+    EXPECT_EQ(config->WigosId, c.stored);
+    EXPECT_EQ(wigosIdOf(*config), c.reported);
+    EXPECT_NE(hiveText().find(std::string("\"WigosId\"=\"") + c.stored + "\""), std::string::npos);
+  }
+
+  config->WigosId = "0-643-2-RU27612";
+  COptionsDlg sheet(*config, prompt);
+  ASSERT_TRUE(sheet.showPage(1));
+  CSettingsPage *p = sheet.page(1);
+  EXPECT_EQ(edit(p, id)->text().toStdString(), "0-643-2-RU27612");
+  edit(p, id)->setText("0-20000-27612");
+  const std::size_t asked = prompt.asked.size();
+  EXPECT_FALSE(sheet.applyPages());
+  ASSERT_EQ(prompt.asked.size(), asked + 1);
+  EXPECT_NE(prompt.asked.back().text.find("идентификатор WIGOS"), std::string::npos);
+  EXPECT_EQ(config->WigosId, "0-643-2-RU27612");
 }
 
 TEST_F(SettingsSheet, AStationNameTooLongToReadBackIsNotAccepted) {

@@ -6,6 +6,7 @@
 #include "station/station_clock.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
+#include "station/work_log.h"
 #include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
 
@@ -24,6 +25,7 @@ StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions
       [this](const std::vector<std::string> &kinds, bool on) { observer_.telegramKindsEnabled(kinds, on); });
   // A "Yes" to a question of the flight takes the same way as a button.
   handOff_.setRoute([this](const std::string &kind) { handOff(kind); });
+  handOff_.setReportRoute([this](const TelegramHandOff::ReportJob &job) { makeReport(job); });
   recorder_.setHooks(handOffHooks(handOff_, [this] { observer_.autoZoneSwitchSet(); }));
   recorder_.writeFaults().setHandler([this](const std::string &text) { observer_.writeFaultChanged(text); });
   work_.setNotifier([this] { notify(); });
@@ -208,6 +210,20 @@ void StationRuntime::handOff(const std::string &kind) {
   auto job = std::make_shared<TelegramHandOff::Job>(handOff_.prepare(kind));
   work_.post([job] { TelegramHandOff::makeCopies(*job); },
              [this, job, kind] { observer_.handedOff(kind, handOff_.launch(*job)); });
+}
+
+void StationRuntime::makeReport(const TelegramHandOff::ReportJob &job) {
+  auto error = std::make_shared<std::string>();
+  auto made = std::make_shared<bool>(false);
+  work_.post([job, error, made] { *made = TelegramHandOff::makeReport(job, error.get()); },
+             [this, job, error, made] {
+               if (*made) {
+                 s_.log.writef("Flight: BUFR report \"%s\" made", job.archived.c_str());
+               } else {
+                 s_.log.writef("*Flight: BUFR report \"%s\" not made: %s", job.archived.c_str(),
+                               error->c_str());
+               }
+             });
 }
 
 void StationRuntime::setWarmUp(bool on, std::function<void()> step) {

@@ -183,8 +183,10 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   ASSERT_EQ(rig.questions.open.size(), 1u);
   rig.questions.answer(platform::PromptAnswer::Yes);
   ASSERT_TRUE(rig.settle());
-  const std::string all = rig.processorsSeen(3);
+  // Past 100 hPa on the way the preliminary BUFR report was made, unasked.
+  const std::string all = rig.processorsSeen(4);
   EXPECT_EQ(countOf(all, "argc=3"), 3u) << all;
+  EXPECT_EQ(countOf(all, "[" + scratchBase + "]\n[BUFR]\n[--archive]\n"), 1u) << all;
   EXPECT_NE(all.find("[TAE3Telegramm]"), std::string::npos);
   EXPECT_NE(all.find("[KN4TelegrammAB]"), std::string::npos);
   EXPECT_EQ(readBytes(scratchBase + ".crd").size() > 0, true);
@@ -198,6 +200,10 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   ASSERT_TRUE(rig.settle());
   EXPECT_FALSE(rig.loop.running());
   EXPECT_EQ(rig.news.news.back(), "stopped");
+  const std::string archiveBase = (rig.dir / "archive").string() + base;
+  EXPECT_EQ(countOf(rig.processorsSeen(5), "[" + archiveBase + "]\n[BUFR]\n[--archive]\n"), 1u);
+  EXPECT_TRUE(std::filesystem::exists(archiveBase + ".prelim.bufr"));
+  EXPECT_TRUE(std::filesystem::exists(archiveBase + ".bufr"));
 
   // One row every 10 s of station time, the early ascent before them; the
   // ascent rate of every whole minute of the climb is the sonde's.
@@ -217,6 +223,64 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   EXPECT_TRUE(std::any_of(protocol->begin(), protocol->end(), [](const std::string &l) {
     return l.starts_with("* Зондирование прекращено: 15/01/2026 ");
   }));
+}
+
+// The BUFR reports without a question: the preliminary one once as the
+// sonde passes 100 hPa, the complete one at the end, both made off the
+// owner's thread with their outcome in the work log; each setting turns its
+// own report off.
+TEST(StationRuntime, BufrReportsUnaskedOffTheOwnersThreadEachWithItsSetting) {
+  const struct {
+    const char *what;
+    std::vector<std::string> values;
+    bool preliminary, complete;
+  } cases[] = {
+      {"both on by default", {}, true, true},
+      {"preliminary off", {"\"PrelimBufrReport\"=dword:00000000"}, false, true},
+      {"complete off", {"\"FinalBufrReport\"=dword:00000000"}, true, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    RuntimeRig rig(c.values);
+    ASSERT_TRUE(rig.runtime->create());
+    rig.runtime->startFlight();
+    const std::string base = rig.state.FlightBase.get();
+    const std::string scratchBase = (rig.dir / "scratch").string() + base;
+    const std::string archiveBase = (rig.dir / "archive").string() + base;
+    const station::TelegramHandOff &handOff = rig.runtime->telegramHandOff();
+    // Straight up, 50 m a recording period.
+    double km = 0;
+    const auto climb = [&] {
+      km += 0.05;
+      rig.state.Fix.set(telemetry::SondeFix::at(km, 35.0, 90.0, rig.clock.tick));
+      rig.run(10000, 10000);
+    };
+    while (handOff.sondePressure() > 100) {
+      ASSERT_FALSE(rig.runtime->backgroundBusy()) << km << " km: nothing is made above 100 hPa";
+      ASSERT_LT(km, 30);
+      climb();
+    }
+    EXPECT_EQ(rig.runtime->backgroundBusy(), c.preliminary);
+    while (km < 25) {
+      climb();
+    }
+    ASSERT_TRUE(rig.settle());
+    rig.runtime->endFlight();
+    ASSERT_TRUE(rig.settle());
+
+    const std::string argv = readBytes(rig.dir / "argv.log");
+    const std::string log = readBytes(rig.dir / "orlend_log.txt");
+    EXPECT_EQ(countOf(argv, "[" + scratchBase + "]\n[BUFR]\n[--archive]\n"), c.preliminary ? 1u : 0u) << argv;
+    EXPECT_EQ(countOf(argv, "[" + archiveBase + "]\n[BUFR]\n[--archive]\n"), c.complete ? 1u : 0u) << argv;
+    EXPECT_EQ(countOf(argv, "argc="), std::size_t(c.preliminary) + std::size_t(c.complete)) << argv;
+    for (const auto &[made, name] :
+         {std::pair{c.preliminary, ".prelim.bufr"}, std::pair{c.complete, ".bufr"}}) {
+      EXPECT_EQ(std::filesystem::exists(archiveBase + name), made) << name;
+      EXPECT_EQ(countOf(log, "Flight: BUFR report \"" + archiveBase + name + "\" made"), made ? 1u : 0u)
+          << log;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratchBase + ".bufr"));
+  }
 }
 
 TEST(StationRuntime, TheLoopIsStoppedOffTheOwnersThreadAndRestartedInOrder) {

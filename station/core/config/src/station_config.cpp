@@ -4,7 +4,9 @@
 #include "station/strformat.h"
 #include "station/work_log.h"
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <vector>
 
 namespace station {
@@ -96,6 +98,9 @@ const std::vector<Entry> &table() {
       F("RecentGroundWS", &C::RecentGroundWS),
       S("RecentGroundNebu", &C::RecentGroundNebu, "\"/////\""),
       I("DeviationSenderFreq", &C::DeviationSenderFreq, nullptr),
+      S("WigosId", &C::WigosId, "<empty> (from StationIndex)"),
+      U("PrelimBufrReport", &C::PrelimBufrReport, "1"),
+      U("FinalBufrReport", &C::FinalBufrReport, "1"),
   };
   return t;
 }
@@ -225,6 +230,30 @@ void StationConfig::writeString(std::string_view name, std::string_view value) {
   } else {
     log_.writef("*Failed to change registry key %s", n.c_str());
   }
+}
+
+std::string wigosIdOf(const StationConfig &config) {
+  return config.WigosId.empty() ? wigosIdOfIndex(config.StationIndex) : config.WigosId;
+}
+
+std::string wigosIdOfIndex(uint32_t stationIndex) {
+  return strprintf("0-20000-0-%05u", stationIndex);
+}
+
+bool isWigosId(std::string_view text) {
+  const long limits[] = {14, 65534, 65534};
+  for (const long limit : limits) {
+    const std::size_t dash = text.find('-');
+    long number = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + std::min(dash, text.size()), number);
+    if (dash == std::string_view::npos || error != std::errc() || end != text.data() + dash || number < 0 ||
+        number > limit) {
+      return false;
+    }
+    text.remove_prefix(dash + 1);
+  }
+  return !text.empty() && text.size() <= 16 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c <= '~'; });
 }
 
 } // namespace station

@@ -74,12 +74,15 @@ const std::vector<std::string> kAbsentLines = {
     "*RecentGroundWS is absent, 0.000000 assumed",
     "*RecentGroundNebu is absent, \"/////\" assumed",
     "*DeviationSenderFreq is absent, 0 assumed",
+    "*WigosId is absent, <empty> (from StationIndex) assumed",
+    "*PrelimBufrReport is absent, 1 assumed",
+    "*FinalBufrReport is absent, 1 assumed",
 };
 
 TEST_F(StationConfigTest, AbsentKeyLogsEveryDefaultInTableOrderAndWritesFail) {
   station::StationConfig c(station::kStationKeyPath, f.log);
   EXPECT_EQ(f.messages(), kAbsentLines);
-  EXPECT_EQ(kAbsentLines.size(), 54u);
+  EXPECT_EQ(kAbsentLines.size(), 57u);
   EXPECT_EQ(c.ProtocolDelay, 10000u);
   EXPECT_EQ(c.DistanceShift, -500);
   EXPECT_EQ(c.RecentSondeNumber, "******");
@@ -183,6 +186,31 @@ TEST_F(StationConfigTest, KeptInMemoryTheHiveStaysByteIdentical) {
                                       "Registry key RecentParmR01 kept in memory (training mode)",
                                       "Registry key RecentSondeNumber kept in memory (training mode)"}));
   EXPECT_EQ(c.ClockMode, 0u);
+}
+
+// The identifier follows the index until one is set; the check takes what a
+// report can carry and nothing else.
+TEST_F(StationConfigTest, WigosIdentifierFromTheIndexUntilSetAndCheckedAsReportsCarryIt) {
+  auto key = makeKey();
+  key->setDword("StationIndex", 1234);
+  station::StationConfig c(station::kStationKeyPath, f.log);
+  EXPECT_EQ(station::wigosIdOf(c), "0-20000-0-01234");
+  EXPECT_EQ(c.PrelimBufrReport, 1u);
+  EXPECT_EQ(c.FinalBufrReport, 1u);
+  key->setString("WigosId", "0-643-2-RU27612");
+  key->setDword("PrelimBufrReport", 0);
+  station::StationConfig set(station::kStationKeyPath, f.log);
+  EXPECT_EQ(station::wigosIdOf(set), "0-643-2-RU27612");
+  EXPECT_EQ(set.PrelimBufrReport, 0u);
+
+  for (const char *good : {"0-20000-0-27612", "14-65534-65534-0123456789abcdef", "00-1-2-~"}) {
+    EXPECT_TRUE(station::isWigosId(good)) << good;
+  }
+  for (const char *bad :
+       {"", "0-20000-0", "0-20000-0-", "15-1-1-A", "0-65535-0-A", "0-1-65535-A", "-1-1-1-A", "0-+1-1-A",
+        "0- 1-1-A", "0-1-1-0123456789abcdefg", "0-1-1-A B", "0-1-1-Я", "a-1-1-A"}) {
+    EXPECT_FALSE(station::isWigosId(bad)) << bad;
+  }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "station/strformat.h"
 
+#include <algorithm>
+
 namespace station {
 
 std::string crdLine(unsigned time, double rangeMetres, double azimuthRadians, double elevationRadians) {
@@ -44,6 +46,16 @@ std::string infoText(const FlightInfo &info) {
   }
   text += "NebulosityCode:\t" + padLeft(info.cloud, 5) + "\n";
   text += "RadioZondType:\t" + padLeft(info.fmCode, 2) + "\n";
+  if (info.start) {
+    // The launch to the second; a leap second is not a value readers take.
+    text += strprintf("StartSecond:\t%02d\n", std::min(info.start->tm_sec, 59));
+  }
+  if (!info.wigosId.empty()) {
+    text += "WigosId:\t" + info.wigosId + "\n";
+  }
+  if (!info.sondeSerialNumber.empty()) {
+    text += "SondeSerialNumber:\t" + info.sondeSerialNumber + "\n";
+  }
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "station/flight_recorder.h"
 
+#include "platform/utf8.h"
 #include "station/flight_record_format.h"
 #include "station/operator_protocol.h"
 #include "station/station_config.h"
@@ -7,6 +8,8 @@
 #include "station/work_log.h"
 #include "telemetry/measurement_state.h"
 #include "telemetry/sonde_catalogue.h"
+
+#include <algorithm>
 
 namespace station {
 
@@ -38,6 +41,18 @@ std::pair<double, double> channel1Values(const telemetry::TelemetryChannel &ch) 
 // A coordinate row from one fix: range, azimuth and elevation of the same step.
 std::string crdRow(unsigned t, const telemetry::SondeFix &fix) {
   return crdLine(t, fix.Range * 1000, stationRadians(fix.Azimuth), stationRadians(fix.Elevation));
+}
+
+// The sonde's serial number as the information file can carry it: one word
+// of at most 64 characters (its readers take a value up to the next blank and
+// refuse the file for a longer one). The configuration's "******" stands for
+// a number never typed.
+std::string serialNumberValue(const std::string &typed) {
+  const bool placeholder = std::all_of(typed.begin(), typed.end(), [](char c) { return c == '*'; });
+  const bool oneWord = std::none_of(typed.begin(), typed.end(), [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+  });
+  return placeholder || !oneWord || platform::utf8Length(typed) > 64 ? std::string() : typed;
 }
 
 } // namespace
@@ -91,6 +106,11 @@ void FlightRecorder::writeInfo(const std::string &path, std::time_t start) {
   }
   v.cloud = config_.RecentGroundNebu;
   v.fmCode = sondes_.entryOrFresh(config_.RecentSondeType).FMCode;
+  // A damaged identifier is left out: the report then forms it from the index.
+  if (const std::string wigos = wigosIdOf(config_); isWigosId(wigos)) {
+    v.wigosId = wigos;
+  }
+  v.sondeSerialNumber = serialNumberValue(config_.RecentSondeNumber);
   // One row: the processor reads no half of it.
   if (info_.append(infoText(v))) {
     info_.close();
@@ -212,10 +232,14 @@ void FlightRecorder::closeRecordFiles() {
 }
 
 void FlightRecorder::end() {
+  const bool ran = running();
   state_.FlightRunning = 0;
   closeRecordFiles();
   protocol_.write(strftimeString("\n* Зондирование прекращено: %d/%m/%Y %H:%M\n", localTime(clock_.now())));
   log_.write("Flight: ended");
+  if (ran && hooks_.flightEnded) {
+    hooks_.flightEnded();
+  }
 }
 
 void FlightRecorder::abandon() {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 namespace station {
 
@@ -143,11 +144,105 @@ void TelegramHandOff::checkPrompts() {
     state_.KN4ABPending = 0;
     ask("Есть данные для телеграммы КН-4 (A,B).\n\nПодготовить телеграмму?", "KN4TelegrammAB");
   }
+  // The temperature of the file the processor reads.
+  const telemetry::TelemetryChannel channel = state_.Channels[config_.TelemetrySource == 1 ? 1 : 0].get();
+  const double pressure =
+      pressure_.step(height, channel.TempInvalid ? std::nullopt : std::optional<double>(channel.Temperature));
+  if (prelimPending_ && pressure <= kPrelimReportHpa) {
+    prelimPending_ = false;
+    report(Report::Preliminary);
+  }
+}
+
+void TelegramHandOff::flightStarted() {
+  pressure_.start(config_.RecentGroundPres, config_.RecentGroundTemp);
+  prelimPending_ = true;
+}
+
+void TelegramHandOff::flightEnded() {
+  prelimPending_ = false;
+  report(Report::Complete);
+}
+
+void TelegramHandOff::report(Report which) {
+  auto job = prepareReport(which);
+  if (!job) {
+    return;
+  }
+  if (reportRoute_) {
+    reportRoute_(*job);
+  } else {
+    makeReport(*job);
+  }
+}
+
+std::optional<TelegramHandOff::ReportJob> TelegramHandOff::prepareReport(Report which) const {
+  const bool preliminary = which == Report::Preliminary;
+  const uint32_t setting = preliminary ? config_.PrelimBufrReport : config_.FinalBufrReport;
+  // Only the processor of type 1 knows the report, and only its information
+  // file has the launch in universal time.
+  if (setting == 0 || config_.AeroProcessorType != 1 || config_.AeroProcessorName.empty()) {
+    return std::nullopt;
+  }
+  ReportJob job;
+  job.run = prepare(kReportKind);
+  // While the flight runs the processor reads the copies and leaves its
+  // report beside them; it is then moved next to the records.
+  const std::string base = basePath();
+  job.run.processor = {config_.AeroProcessorName, "--batch", base, kReportKind, "--archive"};
+  job.made = base + ".bufr";
+  job.archived = FlightFileNames::basePath(config_.ArchiveFileDir, state_.FlightBase.get()) +
+                 (preliminary ? ".prelim.bufr" : ".bufr");
+  return job;
+}
+
+bool TelegramHandOff::makeReport(const ReportJob &job, std::string *error, std::chrono::milliseconds limit) {
+  const auto fail = [error](const std::string &why) {
+    if (error) {
+      *error = why;
+    }
+    return false;
+  };
+  makeCopies(job.run);
+  std::string why;
+  const auto pid = platform::spawnProcess(job.run.processor, &why);
+  if (!pid) {
+    return fail("the processor cannot be started: " + why);
+  }
+  // The processor is waited for here, off the owner's thread; one that hangs
+  // is ended so that the work behind it goes on.
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::optional<int> status;
+  while (!(status = platform::pollProcessExit(*pid))) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      platform::terminateProcess(*pid, 1000);
+      return fail("the processor did not end in time");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (*status != 0) {
+    return fail("the processor ended with code " + std::to_string(*status));
+  }
+  std::error_code ec;
+  if (job.made != job.archived) {
+    if (!platform::copyFileDurably(job.made, job.archived, &why)) {
+      return fail("the report cannot be archived: " + why);
+    }
+    std::filesystem::remove(job.made, ec);
+  } else if (!std::filesystem::is_regular_file(job.archived, ec)) {
+    return fail("the processor left no report");
+  }
+  return true;
 }
 
 FlightRecorder::Hooks handOffHooks(TelegramHandOff &handOff, std::function<void()> zoneBox) {
-  return {[&handOff](bool on) { handOff.enablePanel(on); }, [&handOff] { handOff.checkPrompts(); },
-          std::move(zoneBox)};
+  return {[&handOff](bool on) {
+            if (on) {
+              handOff.flightStarted();
+            }
+            handOff.enablePanel(on);
+          },
+          [&handOff] { handOff.checkPrompts(); }, std::move(zoneBox), [&handOff] { handOff.flightEnded(); }};
 }
 
 } // namespace station

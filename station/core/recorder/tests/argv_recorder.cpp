@@ -1,6 +1,8 @@
 // Stand-in for the aerological processor: appends its argument vector to the
 // file named by AERO_ARGV_LOG, one "[word]" a line after an "argc=N" line, and
-// for a base path given as the first argument the size of BASE.crd it found.
+// for a base path given as the first argument (after "--batch") the size of
+// BASE.crd it found. "--batch BASE BUFR --archive" leaves BASE.bufr holding
+// that size.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,9 +18,19 @@ int main(int argc, char **argv) {
   for (int i = 0; i < argc; ++i) {
     text += std::string("[") + argv[i] + "]\n";
   }
+  const bool batch = argc > 2 && std::string(argv[1]) == "--batch";
+  const std::string base = argc > 1 ? argv[batch ? 2 : 1] : "";
   struct stat st {};
-  if (argc > 1 && ::stat((std::string(argv[1]) + ".crd").c_str(), &st) == 0) {
+  if (argc > 1 && ::stat((base + ".crd").c_str(), &st) == 0) {
     text += "crd=" + std::to_string(st.st_size) + "\n";
+    if (batch && argc == 5 && std::string(argv[3]) == "BUFR" && std::string(argv[4]) == "--archive") {
+      std::FILE *report = std::fopen((base + ".bufr").c_str(), "w");
+      if (!report) {
+        return 1;
+      }
+      std::fprintf(report, "crd=%lld\n", static_cast<long long>(st.st_size));
+      std::fclose(report);
+    }
   }
   // One write, so that a reader never sees half a record.
   std::FILE *f = std::fopen(log, "a");

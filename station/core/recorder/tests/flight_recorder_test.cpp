@@ -15,7 +15,8 @@ struct HookLog {
   std::vector<std::string> calls;
   FlightRecorder::Hooks hooks() {
     return {[this](bool on) { calls.push_back(on ? "panel on" : "panel off"); },
-            [this] { calls.push_back("ticked"); }, [this] { calls.push_back("zone box"); }};
+            [this] { calls.push_back("ticked"); }, [this] { calls.push_back("zone box"); },
+            [this] { calls.push_back("ended"); }};
   }
 };
 
@@ -48,7 +49,9 @@ TEST(FlightRecorder, PlainStartWritesTheLaunchDataThenOneRowPerTick) {
                              "StartHour:\t00\r\n"
                              "StartMinute:\t00\r\n"
                              "NebulosityCode:\t/////\r\n"
-                             "RadioZondType:\t 9\r\n");
+                             "RadioZondType:\t 9\r\n"
+                             "StartSecond:\t00\r\n"
+                             "WigosId:\t0-20000-0-27612\r\n");
 
   s.setRadar(0.35, 36.0, 40.0);
   s.setChannel(0, 16.5, 72.25);
@@ -260,14 +263,15 @@ TEST(FlightRecorder, EndKeepsThePanelAbandonIsSilent) {
   s.tick();
   s.time.advance(120000);
   s.recorder->end();
+  s.recorder->end(); // no flight runs now: no second "ended"
   s.tick();
   EXPECT_EQ(s.state.FlightRunning, 0);
   const std::string crd = s.text(".crd");
   EXPECT_EQ(std::count(crd.begin(), crd.end(), '\n'), 2) << "nothing after the end";
   EXPECT_TRUE(
       s.text(".prot").ends_with(platform::toTextFileForm("\n* Зондирование прекращено: 15/01/2026 00:02\n")));
-  EXPECT_EQ(s.events(), (std::vector<std::string>{"Flight: begun", "Flight: ended"}));
-  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"panel on", "zone box", "ticked"}));
+  EXPECT_EQ(s.events(), (std::vector<std::string>{"Flight: begun", "Flight: ended", "Flight: ended"}));
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"panel on", "zone box", "ticked", "ended"}));
 
   // A mode command during the next flight.
   RecorderStation m;
@@ -302,18 +306,26 @@ TEST(FlightRecordFormat, InfoLinesFollowTheirFormatRules) {
   t.tm_mday = 7;
   t.tm_hour = 9;
   t.tm_min = 5;
-  auto info = [&](bool start, const char *cloud, const char *fm) {
+  t.tm_sec = 7;
+  auto info = [&](bool start, const char *cloud, const char *fm, const char *wigos = "",
+                  const char *serial = "") {
     station::FlightInfo v;
     v.start = start ? std::optional<std::tm>(t) : std::nullopt;
     v.cloud = cloud;
     v.fmCode = fm;
+    v.wigosId = wigos;
+    v.sondeSerialNumber = serial;
     return v;
   };
   const std::vector<Case> cases = {
       {"no start lines", info(false, "/////", "//"), "NebulosityCode:\t/////\nRadioZondType:\t//\n"},
       {"start lines", info(true, "70502", "9"),
        "StartYear:\t2025\nStartMonth:\t03\nStartDay:\t07\nStartHour:\t09\nStartMinute:\t05\n"
-       "NebulosityCode:\t70502\nRadioZondType:\t 9\n"},
+       "NebulosityCode:\t70502\nRadioZondType:\t 9\nStartSecond:\t07\n"},
+      {"the newer keys after the old ones", info(true, "/////", "//", "0-20000-0-27612", "А123"),
+       "StartYear:\t2025\nStartMonth:\t03\nStartDay:\t07\nStartHour:\t09\nStartMinute:\t05\n"
+       "NebulosityCode:\t/////\nRadioZondType:\t//\nStartSecond:\t07\nWigosId:\t0-20000-0-27612\n"
+       "SondeSerialNumber:\tА123\n"},
       {"short and long codes", info(false, "5", "ABC"), "NebulosityCode:\t    5\nRadioZondType:\tABC\n"},
       {"Cyrillic pads by characters", info(false, "Ясно", "Я"),
        "NebulosityCode:\t Ясно\nRadioZondType:\t Я\n"},
@@ -363,6 +375,45 @@ TEST(FlightRecorder, StartLinesByProcessorType) {
   }
   ::setenv("TZ", "UTC", 1);
   ::tzset();
+}
+
+// The serial number and the WIGOS identifier are written only as their
+// readers take them back whole: one word, a length the reader accepts, an
+// identifier a report can carry.
+TEST(FlightRecorder, NewerInfoKeysOnlyAsReadersTakeThemBack) {
+  const struct {
+    const char *what;
+    const char *serial;
+    const char *wigos;
+    std::string tail; // after RadioZondType and StartSecond
+  } cases[] = {
+      {"typed", "A1234567", "", "WigosId:\t0-20000-0-27612\r\nSondeSerialNumber:\tA1234567\r\n"},
+      {"Cyrillic, one character a byte", "А123", "0-643-2-RU27612",
+       "WigosId:\t0-643-2-RU27612\r\nSondeSerialNumber:\t\xc0"
+       "123\r\n"},
+      {"never typed", "******", "", "WigosId:\t0-20000-0-27612\r\n"},
+      {"empty", "", "", "WigosId:\t0-20000-0-27612\r\n"},
+      {"two words", "12 345", "", "WigosId:\t0-20000-0-27612\r\n"},
+      {"64 characters", "", "", ""},
+      {"65 characters", "", "", "WigosId:\t0-20000-0-27612\r\n"},
+      {"damaged identifier", "7", "0-20000-27612", "SondeSerialNumber:\t7\r\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    RecorderStation s;
+    s.config->RecentSondeNumber = c.serial;
+    std::string tail = c.tail;
+    if (std::string(c.what) == "64 characters") {
+      s.config->RecentSondeNumber = std::string(64, 'x');
+      tail = "WigosId:\t0-20000-0-27612\r\nSondeSerialNumber:\t" + std::string(64, 'x') + "\r\n";
+    } else if (std::string(c.what) == "65 characters") {
+      s.config->RecentSondeNumber = std::string(65, 'x');
+    }
+    s.config->WigosId = c.wigos;
+    s.recorder->start();
+    EXPECT_TRUE(s.text(".info").ends_with("RadioZondType:\t 9\r\nStartSecond:\t00\r\n" + tail))
+        << s.text(".info");
+  }
 }
 
 } // namespace

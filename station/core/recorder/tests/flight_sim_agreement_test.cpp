@@ -72,11 +72,14 @@ TEST(FlightSimAgreement, RecorderWritesFlightSimsBytesForTheSameTruth) {
     }
     s.recorder->end();
     s.recorder->abandon();
+    // The simulator writes no keys of the newer readers; the station's come
+    // after all it shares with it.
+    const std::string newerKeys = "StartSecond:\t00\r\nWigosId:\t0-20000-0-27612\r\n";
     for (const char *ext : {".crd", ".info", ".tu", ".tu2"}) {
       SCOPED_TRACE(ext);
       const std::string simulated = readBytes(sim / (std::string(atmosphere) + ext));
       ASSERT_GT(simulated.size(), 300u);
-      EXPECT_EQ(s.text(ext), simulated);
+      EXPECT_EQ(s.text(ext), simulated + (std::string(ext) == ".info" ? newerKeys : ""));
     }
   }
 }

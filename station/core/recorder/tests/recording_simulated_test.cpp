@@ -3,7 +3,9 @@
 // the detection and recording timers fired on a station clock the test moves.
 // The release is detected, the flight recorded every ProtocolDelay and handed
 // off on the two questions, and the processor's KN-4 of the recorded flight
-// agrees with the flight model's truth.
+// agrees with the flight model's truth. With the processor itself the flight
+// leaves its BUFR reports next to its records.
+#include "decoded_temp.h"
 #include "kn4_part_a.h"
 #include "recording_rig.h"
 #include "station/archive_dirs.h"
@@ -182,7 +184,8 @@ TEST(SimulatedRecording, DetectsTheReleaseAndRecordsAFlightTheProcessorReadsBack
   EXPECT_EQ(tu2.rows.back(), (std::vector<double>{tu2.rows.back()[0], 999.9, 999.9})) << "no radar server";
   const std::string info = readBytes(base + ".info");
   EXPECT_TRUE(info.starts_with("StationSynopticIndex:\t27612\r\n"));
-  EXPECT_TRUE(info.ends_with("NebulosityCode:\t70502\r\nRadioZondType:\t//\r\n"));
+  EXPECT_NE(info.find("NebulosityCode:\t70502\r\nRadioZondType:\t//\r\nStartSecond:\t"), std::string::npos);
+  EXPECT_TRUE(info.ends_with("\r\nWigosId:\t0-20000-0-27612\r\n")) << "no serial number typed";
 
   // Both questions answered Yes: the processor on fresh copies.
   const std::string scratchBase = (s.rig.scratch() / std::filesystem::path(base).filename()).string();
@@ -234,6 +237,73 @@ TEST(SimulatedRecording, DetectsTheReleaseAndRecordsAFlightTheProcessorReadsBack
   EXPECT_LE(worstTSurface, 1.2);
   EXPECT_LE(worstSpeed, 2.5);
   EXPECT_LE(worstDirection, 10.0);
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string &path) {
+  const std::string bytes = readBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+double lowestPressureHpa(const DecodedTemp &report) {
+  double lowest = 2000;
+  for (const double pa : report.pressure) {
+    if (!missing(pa)) {
+      lowest = std::min(lowest, pa / 100);
+    }
+  }
+  return lowest;
+}
+
+// The processor itself behind the hand-off, no question answered: passing
+// 100 hPa leaves the preliminary report, the end the complete one, both
+// beside the records; what the station wrote into the information file
+// comes out in the reports.
+TEST(SimulatedRecording, TheFlightLeavesItsBufrReportsBesideItsRecords) {
+  SimulatedStation s;
+  ASSERT_NO_FATAL_FAILURE(s.start());
+  s.config->AeroProcessorName = std::string(AERO_BIN_DIR) + "/ZufProcessor";
+  s.config->WigosId = "0-643-2-RU27612";
+  s.config->RecentSondeNumber = "A1234567";
+  s.prompt.answers = {platform::PromptAnswer::No, platform::PromptAnswer::No};
+  ASSERT_TRUE(s.detectRelease(std::chrono::minutes(10)));
+  s.record(17.5);
+  s.finish();
+  const std::string base = s.rig.base();
+  ASSERT_FALSE(base.empty());
+  const std::string scratchBase = (s.rig.scratch() / std::filesystem::path(base).filename()).string();
+  EXPECT_FALSE(std::filesystem::exists(scratchBase + ".bufr"));
+
+  std::tm launch{};
+  const std::time_t start = s.state.FlightStartTime.get();
+  gmtime_r(&start, &launch);
+  const std::string info = readBytes(base + ".info");
+  char second[32];
+  std::snprintf(second, sizeof second, "StartSecond:\t%02d\r\n", launch.tm_sec);
+  EXPECT_TRUE(info.ends_with("RadioZondType:\t//\r\n" + std::string(second) +
+                             "WigosId:\t0-643-2-RU27612\r\nSondeSerialNumber:\tA1234567\r\n"))
+      << info;
+
+  ASSERT_TRUE(std::filesystem::exists(base + ".prelim.bufr"));
+  ASSERT_TRUE(std::filesystem::exists(base + ".bufr"));
+  const DecodedTemp preliminary = decodeTemp(bytesOf(base + ".prelim.bufr"));
+  const DecodedTemp complete = decodeTemp(bytesOf(base + ".bufr"));
+  for (const DecodedTemp *report : {&preliminary, &complete}) {
+    EXPECT_EQ(report->header.at("wigosIdentifierSeries"), 0);
+    EXPECT_EQ(report->header.at("wigosIssuerOfIdentifier"), 643);
+    EXPECT_EQ(report->header.at("wigosIssueNumber"), 2);
+    EXPECT_EQ(report->texts.at("wigosLocalIdentifierCharacter"), "RU27612");
+    EXPECT_EQ(report->texts.at("radiosondeSerialNumber"), "A1234567");
+    EXPECT_EQ(report->header.at("second"), launch.tm_sec);
+    EXPECT_EQ(report->header.at("minute"), launch.tm_min);
+  }
+  // The preliminary report ends where the station saw 100 hPa passed; the
+  // complete one goes on to the end of the record.
+  const double prelimTop = lowestPressureHpa(preliminary), top = lowestPressureHpa(complete);
+  std::printf("preliminary report: %zu levels to %.1f hPa; complete: %zu levels to %.1f hPa\n",
+              preliminary.levels(), prelimTop, complete.levels(), top);
+  EXPECT_NEAR(prelimTop, 100.0, 3.0);
+  EXPECT_LT(top, prelimTop - 10);
+  EXPECT_GT(complete.levels(), preliminary.levels());
 }
 
 } // namespace

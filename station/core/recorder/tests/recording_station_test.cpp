@@ -39,8 +39,9 @@ TEST(RecordingStation, KilledInTheMiddleOfAFlightLeavesEveryRowWholeAndProcessab
   EXPECT_GE(tu.rows.size(), tu2.rows.size());
   const auto info = platform::readTextLines(base + ".info");
   ASSERT_TRUE(info);
-  EXPECT_EQ(info->size(), 16u);
-  EXPECT_EQ(info->back(), "RadioZondType:\t//");
+  ASSERT_EQ(info->size(), 18u);
+  EXPECT_EQ((*info)[15], "RadioZondType:\t//");
+  EXPECT_EQ(info->back(), "WigosId:\t0-20000-0-27612");
   EXPECT_FALSE(rig.logged("Flight: ended"));
 
   const auto out = rig.station / "kn4.txt";

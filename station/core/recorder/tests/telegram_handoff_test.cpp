@@ -1,7 +1,9 @@
 // The hand-off to the processor: which buttons the panel gets, the two
-// questions of a climbing flight, the snapshot copies, and the argument
-// vector the processor is started with (seen by a stand-in program).
+// questions of a climbing flight, the snapshot copies, the argument vector
+// the processor is started with (seen by a stand-in program), and the BUFR
+// reports made without a question.
 #include "recorder_fixture.h"
+#include "station/pressure_track.h"
 #include "station/telegram_handoff.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,9 @@ struct HandOffStation : RecorderStation {
 
   HandOffStation() {
     config->AeroProcessorName = std::string(AERO_BIN_DIR) + "/argv-recorder";
+    // The reports without a question have tests of their own.
+    config->PrelimBufrReport = 0;
+    config->FinalBufrReport = 0;
     ::setenv("AERO_ARGV_LOG", argvLog.c_str(), 1);
     handOff.setPanel([this](const std::vector<std::string> &kinds, bool on) {
       panel.push_back({kinds, on});
@@ -199,6 +204,119 @@ TEST(TelegramHandOff, FailuresAreSilent) {
   late.reset();
   questions->answer(PromptAnswer::Yes);
   EXPECT_FALSE(std::filesystem::exists(s.scratch / "20260115-0000.crd"));
+}
+
+// The sonde of a standard atmosphere climbing from its ground: the pressure
+// reckoned from the readings, or from the ground temperature and the
+// standard lapse when none is valid, meets the table's levels.
+TEST(PressureTrack, MeetsTheStandardAtmosphereWithOrWithoutReadings) {
+  const auto standardKelvin = [](double km) { return std::max(288.15 - 6.5 * km, 216.65); };
+  for (const bool readings : {true, false}) {
+    SCOPED_TRACE(readings);
+    station::PressureTrack track;
+    track.start(1013.25, 15.0);
+    std::vector<std::pair<double, double>> met; // km, hPa
+    for (int m = 50; m <= 20000; m += 50) {
+      const double km = m / 1000.0;
+      const double p =
+          track.step(km, readings ? std::optional<double>(standardKelvin(km) - 273.15) : std::nullopt);
+      if (m == 5000 || m == 11000 || m == 16200 || m == 20000) {
+        met.emplace_back(km, p);
+      }
+    }
+    // The table's pressures at these (geopotential) heights; the track takes
+    // them as metres, which is a few tenths of a hectopascal high up.
+    const double table[] = {540.48, 226.32, 99.68, 54.75};
+    ASSERT_EQ(met.size(), 4u);
+    for (std::size_t i = 0; i < met.size(); ++i) {
+      EXPECT_NEAR(met[i].second, table[i], 0.01 * table[i]) << met[i].first << " km";
+    }
+  }
+}
+
+// The BUFR reports without a question: the preliminary one once, as the
+// reckoned pressure passes 100 hPa, from fresh copies of the rows so far and
+// moved next to the records; the complete one at the end from the records.
+TEST(TelegramHandOff, BufrReportsOnceAt100hPaAndAtTheEndNextToTheRecords) {
+  HandOffStation s;
+  s.config->PrelimBufrReport = 1;
+  s.config->FinalBufrReport = 1;
+  s.recorder->start();
+  double km = 0;
+  const auto climb = [&](double step) {
+    km += step;
+    s.setChannel(0, std::max(18.4 - 6.5 * km, -56.5), 20);
+    s.climbTo(km);
+  };
+  while (km < 15) {
+    climb(0.1);
+  }
+  EXPECT_FALSE(std::filesystem::exists(s.argvLog)) << "nothing below 100 hPa";
+  while (!std::filesystem::exists(s.argvLog) && km < 18) {
+    climb(0.05);
+  }
+  EXPECT_GT(km, 15.5);
+  EXPECT_LT(km, 16.8);
+  EXPECT_LE(s.handOff.sondePressure(), 100.0);
+  EXPECT_GT(s.handOff.sondePressure(), 99.0);
+  const std::string crdThen = std::to_string(s.text(".crd").size());
+  while (km < 25) {
+    climb(0.5);
+  }
+  s.recorder->end();
+  s.recorder->end(); // a second end: no flight ran
+  const std::string crdEnd = std::to_string(s.text(".crd").size());
+  const std::string scratchBase = (s.scratch / "20260115-0000").string();
+  const std::string archiveBase = (s.archive / "20260115-0000").string();
+  const std::string program = "argc=5\n[" + s.config->AeroProcessorName + "]\n[--batch]\n[";
+  EXPECT_EQ(readBytes(s.argvLog), program + scratchBase + "]\n[BUFR]\n[--archive]\ncrd=" + crdThen + "\n" +
+                                      program + archiveBase + "]\n[BUFR]\n[--archive]\ncrd=" + crdEnd + "\n");
+  EXPECT_EQ(readBytes(archiveBase + ".prelim.bufr"), "crd=" + crdThen + "\n");
+  EXPECT_EQ(readBytes(archiveBase + ".bufr"), "crd=" + crdEnd + "\n");
+  EXPECT_FALSE(std::filesystem::exists(scratchBase + ".bufr")) << "moved, not left in the scratch directory";
+  EXPECT_EQ(s.handOff.processorsRunning(), 0u) << "each report's processor was waited for";
+
+  // The next flight has its own preliminary report; type 2 makes none.
+  std::filesystem::remove(s.argvLog);
+  s.recorder->abandon();
+  s.time.advance(60000);
+  s.config->AeroProcessorType = 2;
+  s.recorder->start();
+  km = 0;
+  while (km < 20) {
+    climb(0.5);
+  }
+  s.recorder->end();
+  EXPECT_FALSE(std::filesystem::exists(s.argvLog));
+}
+
+// A report that was not archived says why; a processor that hangs is ended.
+TEST(TelegramHandOff, AReportNotMadeSaysWhy) {
+  TempDir dir;
+  const struct {
+    const char *what;
+    std::vector<std::string> argv;
+    const char *why;
+  } cases[] = {
+      {"no program", {"/nonexistent/ZufProcessor"}, ""},
+      {"refused", {"/bin/false"}, "the processor ended with code 1"},
+      {"no report left", {"/bin/true"}, ""},
+      {"hangs", {"/bin/sleep", "30"}, "the processor did not end in time"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TelegramHandOff::ReportJob job;
+    job.run.processor = c.argv;
+    job.made = (dir / "20260115-0000.bufr").string();
+    job.archived = (dir / "20260115-0000.prelim.bufr").string();
+    std::string error;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(TelegramHandOff::makeReport(job, &error, std::chrono::milliseconds(300)));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(job.archived));
+  }
 }
 
 } // namespace

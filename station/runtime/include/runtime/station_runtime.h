@@ -96,7 +96,8 @@ public:
   const LaunchDetector *launchDetector() const { return detector_.get(); }
 
   // The telegram panel: hands the flight to the processor with a kind. The
-  // copies and the start happen off the owner's thread.
+  // copies and the start happen off the owner's thread, as do the BUFR
+  // reports the hand-off makes without a question.
   void handOff(const std::string &kind);
 
   // The warm-up of the drives: `step` every station second while on.
@@ -138,6 +139,8 @@ private:
   void minuteTick();
   void detectionTick();
   void notify();
+  // A BUFR report made off the owner's thread, its outcome in the work log.
+  void makeReport(const TelegramHandOff::ReportJob &job);
 
   StationServices &s_;
   QuestionBox &questions_;

@@ -89,6 +89,12 @@ public:
   float RecentGroundWS = 0.0f;
   std::string RecentGroundNebu = "/////";
   int32_t DeviationSenderFreq = 0;
+  // The station's WIGOS identifier; empty: the one formed from the index.
+  std::string WigosId;
+  // The BUFR reports made without a question (1 on, 0 off): the preliminary
+  // one as the sonde passes 100 hPa, the complete one at the end of the flight.
+  uint32_t PrelimBufrReport = 1;
+  uint32_t FinalBufrReport = 1;
 
 private:
   void load(std::string_view keyPath);
@@ -99,6 +105,14 @@ private:
   std::unique_ptr<platform::registry::Key> key_;
   bool inMemory_ = false;
 };
+
+// The WIGOS identifier the station reports: the setting, or the one WMO gave
+// every station with a WMO index, "0-20000-0-" and the index in five digits.
+std::string wigosIdOf(const StationConfig &config);
+std::string wigosIdOfIndex(uint32_t stationIndex);
+// "series-issuer-issue-local" as a report can carry it: series 0-14, issuer
+// and issue number 0-65534, a local identifier of 1-16 visible ASCII characters.
+bool isWigosId(std::string_view text);
 
 // The one selector of user texts by language: 0 Russian, anything else English.
 inline const char *languageText(uint32_t language, const char *russian, const char *english) {

@@ -38,6 +38,10 @@ struct FlightInfo {
   std::optional<std::tm> start; // the Start lines, already in universal or local time
   std::string cloud;            // right-aligned in five characters
   std::string fmCode;           // right-aligned in two characters
+  // Keys newer readers take and older ones skip, after all the others; each
+  // written only when it has a value.
+  std::string wigosId;
+  std::string sondeSerialNumber;
 };
 
 std::string infoText(const FlightInfo &info);

@@ -40,6 +40,7 @@ public:
     std::function<void(bool)> enableTelegramPanel; // at a start (true) and an abandon (false)
     std::function<void()> recordTicked;            // after the rows of a flight tick: the prompts
     std::function<void()> autoZoneSwitchSet;       // the transceiver panel's zone box follows
+    std::function<void()> flightEnded;             // after the end of a flight that ran
   };
 
   FlightRecorder(const StationConfig &config, const CRuzSondes &sondes, telemetry::MeasurementState &state,

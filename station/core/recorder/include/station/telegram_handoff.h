@@ -4,13 +4,19 @@
 // and the telegram kind. While the flight is still recorded it gets snapshot
 // copies in the scratch directory, so that its files do not change under it.
 // During a flight the station offers the surface-layer telegram above 5 km
-// and KN-4 parts A and B above 20 km, once each.
+// and KN-4 parts A and B above 20 km, once each. Without a question it has
+// the processor make the sounding's BUFR report as the sonde passes 100 hPa
+// (the levels so far, BASE.prelim.bufr) and at the end (BASE.bufr), both next
+// to the flight's records.
 #include "platform/prompt.h"
 #include "station/flight_recorder.h"
+#include "station/pressure_track.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -44,6 +50,17 @@ public:
     std::vector<std::string> processor;                      // program, base, kind
   };
 
+  // A BUFR report: what to copy and run, where the processor leaves the
+  // report and where it is archived.
+  enum class Report { Preliminary, Complete };
+  struct ReportJob {
+    Job run;
+    std::string made;
+    std::string archived;
+  };
+  // Where a report due goes; made at once on the caller's thread when unset.
+  using ReportRoute = std::function<void(const ReportJob &job)>;
+
   TelegramHandOff(const StationConfig &config, telemetry::MeasurementState &state, QuestionBox &questions);
   ~TelegramHandOff();
   TelegramHandOff(const TelegramHandOff &) = delete;
@@ -51,6 +68,7 @@ public:
 
   void setPanel(PanelSwitch panel) { panel_ = std::move(panel); }
   void setRoute(Route route) { route_ = std::move(route); }
+  void setReportRoute(ReportRoute route) { reportRoute_ = std::move(route); }
   // Where the questions of the flight go from now on (the box must outlive
   // this object or be replaced first).
   void setQuestions(QuestionBox &questions) { questions_ = &questions; }
@@ -69,8 +87,24 @@ public:
   Job prepare(std::string_view kind) const;
   static void makeCopies(const Job &job);
   bool launch(const Job &job);
-  // Called at every recording tick of a flight: the two telegram questions.
+  // Called at every recording tick of a flight: the two telegram questions
+  // and the preliminary report.
   void checkPrompts();
+
+  // A flight's record opened: the reckoned pressure starts from the ground.
+  void flightStarted();
+  // The flight's record closed: the complete report.
+  void flightEnded();
+  // The job of a report; none when its setting is off or no processor that
+  // makes reports (type 1) is configured.
+  std::optional<ReportJob> prepareReport(Report which) const;
+  // Makes the copies, runs the processor (ended when it outlasts `limit`)
+  // and puts its report next to the flight. False with the reason in *error
+  // when no report was archived. Runs on any thread.
+  static bool makeReport(const ReportJob &job, std::string *error = nullptr,
+                         std::chrono::milliseconds limit = kReportLimit);
+  // The pressure reckoned at the sonde's last recorded place, hPa.
+  double sondePressure() const { return pressure_.pressure(); }
 
   // The base path the next hand-off would give the processor.
   std::string basePath() const;
@@ -79,23 +113,31 @@ public:
 
   static constexpr double kGroundLayerKm = 5;
   static constexpr double kKn4AbKm = 20;
+  static constexpr double kPrelimReportHpa = 100;
+  static constexpr const char *kReportKind = "BUFR";
+  static constexpr std::chrono::milliseconds kReportLimit{std::chrono::minutes(2)};
 
 private:
   void ask(const char *text, const char *kind);
   void reap();
+  void report(Report which);
 
   const StationConfig &config_;
   telemetry::MeasurementState &state_;
   QuestionBox *questions_;
   PanelSwitch panel_;
   Route route_;
+  ReportRoute reportRoute_;
+  PressureTrack pressure_;
+  bool prelimPending_ = false;
   std::vector<pid_t> children_;
   // Answers that arrive after this object is gone are dropped.
   std::shared_ptr<TelegramHandOff *> self_;
 };
 
 // The recorder's hooks that reach the hand-off: the telegram panel at a start
-// and an abandon, the questions after every tick of a flight.
+// and an abandon, the questions after every tick of a flight, the complete
+// report at the end.
 FlightRecorder::Hooks handOffHooks(TelegramHandOff &handOff, std::function<void()> zoneBox = {});
 
 } // namespace station
