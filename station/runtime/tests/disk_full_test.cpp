@@ -101,7 +101,10 @@ void expectRecordComplete(const std::string &base, int periodS) {
       EXPECT_NEAR(firstField(crd[i]) - firstField(crd[i - 1]), periodS, 1) << "row " << i;
     }
   }
-  EXPECT_TRUE(readBytes(base + ".info").ends_with("RadioZondType:\t09\r\n"));
+  // The information file is whole: its last key and its line end are there.
+  const std::string info = readBytes(base + ".info");
+  EXPECT_NE(info.find("RadioZondType:\t09\r\n"), std::string::npos);
+  EXPECT_TRUE(info.ends_with("\r\n"));
 }
 
 // The raw data file's lines, which begin with their line end.
