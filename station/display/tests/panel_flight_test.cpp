@@ -109,7 +109,7 @@ TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
             protocol.end());
   const auto log = rig.logMessages();
   EXPECT_EQ(std::vector<std::string>(log.begin() + std::ptrdiff_t(before), log.end()),
-            (std::vector<std::string>{"Flight: begun", "Flight: ended"}));
+            (std::vector<std::string>{"Flight: begun", "Drive mode changed: Distant", "Flight: ended"}));
   EXPECT_TRUE(std::filesystem::exists(rig.dir / "20250107-090503.file1"));
   rig.screenshot("panel-flight-ended.png");
 }

@@ -228,6 +228,15 @@ TEST_F(ParameterWndTest, TrackingStepCyclesAndDriveModesLogEvenWithTheLinkClosed
   EXPECT_FALSE(panel->button(kDriveManual)->isChecked());
   panel->button(kDriveLocal)->click();
   EXPECT_EQ(objects.state.AutoDrive, 0);
+  EXPECT_TRUE(panel->button(kDriveLocal)->isChecked());
+
+  // The station switches to tracking on its own: the next refresh shows it.
+  objects.state.AutoDrive = 1;
+  panel->refreshLive();
+  EXPECT_TRUE(panel->button(kDriveDistant)->isChecked());
+  EXPECT_FALSE(panel->button(kDriveLocal)->isChecked());
+  EXPECT_FALSE(panel->button(kDriveManual)->isChecked());
+  EXPECT_TRUE(panel->button(kDriveManual)->isEnabled());
   const std::string log = objects.logText();
   EXPECT_NE(log.find("Drive mode changed: Distant"), std::string::npos);
   EXPECT_NE(log.find("Drive mode changed: Local"), std::string::npos);

@@ -34,6 +34,10 @@
 #include <optional>
 #include <string>
 
+namespace telemetry {
+class LinkCompletionTarget;
+}
+
 namespace station {
 
 struct StationServices;
@@ -78,7 +82,8 @@ public:
   // trail and the ascent rate. Off clears the trail.
   void setValuesShown(bool on);
 
-  // The flight. startFlight() opens the record (after the start dialog).
+  // The flight. startFlight() opens the record (after the start dialog) and
+  // puts the drive into automatic tracking if it is not already there.
   void startFlight();
   void endFlight();
   // A mode command drops any open record and the launch detection.
@@ -130,6 +135,8 @@ public:
   bool backgroundBusy() const { return work_.busy(); }
 
   static constexpr uint16_t kRadarServerPort = 5050;
+  // The tracking module's work command for the station's own (distant) drive.
+  static constexpr uint8_t kDistantDriveWork = 0xB1;
 
 private:
   bool startRadarServerLink();
@@ -137,6 +144,7 @@ private:
   void secondTick();
   void minuteTick();
   void detectionTick();
+  void trackFromRelease();
   void notify();
 
   StationServices &s_;
@@ -148,6 +156,8 @@ private:
   TelegramHandOff handOff_;
   std::unique_ptr<LaunchDetector> detector_;
   std::unique_ptr<RadarServerLink> radarLink_;
+  // Owner of the runtime's own queued link commands.
+  std::shared_ptr<telemetry::LinkCompletionTarget> commands_;
   // Before the work: its thread may notify until it ends.
   std::mutex notifierMutex_;
   std::function<void()> notifier_;
