@@ -9,7 +9,7 @@ complex on, checks it, prepares the sonde, lets the balloon go with
 burst. Then the test checks what a station must show: the flight files with
 rising times and no gap longer than two ticks, angles that follow the sonde
 from the first minute, each question asked once, the processor's archives
-made during the flight, the KN-4's standard levels on
+made during the flight and kept next to it, the KN-4's standard levels on
 the simulator's truth, the registry untouched, the real archive untouched and
 no simulator left behind. A second run is killed with SIGKILL: its
 simulators must end with it.
@@ -202,6 +202,7 @@ def sounding(args, top):
     scratch = os.path.join(os.path.join(station, "tmp-training"), os.path.basename(base))
     for ext in (".GLAYER", ".KN4"):
         check(wait_for(lambda: os.path.exists(scratch + ext), 30), "the processor archived %s during the flight" % ext)
+        check(os.path.exists(base + ext), "%s is kept next to the flight" % ext)
 
     # The full KN-4 from the archived flight against the simulator's truth.
     env = environment(args.bin, station)

@@ -116,6 +116,11 @@ void StationRuntime::pump() {
   }
   work_.deliver();
   timers_.pump();
+  // What a processor archived in the scratch directory during the flight
+  // stays with the flight; the scratch directory is emptied at the next start.
+  for (auto &products : handOff_.endedProducts()) {
+    work_.post([products = std::move(products)] { TelegramHandOff::keepProducts(products); });
+  }
 }
 
 void StationRuntime::setValuesShown(bool on) {

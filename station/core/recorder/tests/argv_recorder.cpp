@@ -1,11 +1,14 @@
 // Stand-in for the aerological processor: appends its argument vector to the
 // file named by AERO_ARGV_LOG, one "[word]" a line after an "argc=N" line, and
 // for a base path given as the first argument the size of BASE.crd it found.
+// With AERO_ARGV_PRODUCTS set it also archives what the processor would for
+// the kind in the second argument, next to the base.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 int main(int argc, char **argv) {
   const char *log = std::getenv("AERO_ARGV_LOG");
@@ -19,6 +22,18 @@ int main(int argc, char **argv) {
   struct stat st {};
   if (argc > 1 && ::stat((std::string(argv[1]) + ".crd").c_str(), &st) == 0) {
     text += "crd=" + std::to_string(st.st_size) + "\n";
+  }
+  if (std::getenv("AERO_ARGV_PRODUCTS") && argc > 2) {
+    const std::string kind = argv[2];
+    std::vector<std::string> keys;
+    if (kind == "PreGroundLayer") {
+      keys = {"GLAYER"};
+    } else if (kind == "KN4TelegrammAB") {
+      keys = {"KN4", "SPoints"};
+    }
+    for (const std::string &key : keys) {
+      std::ofstream(std::string(argv[1]) + "." + key) << kind << "\n";
+    }
   }
   // One write, so that a reader never sees half a record.
   std::FILE *f = std::fopen(log, "a");
