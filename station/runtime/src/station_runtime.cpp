@@ -28,10 +28,11 @@ public:
 
 StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions, RuntimeObserver &observer,
                                RuntimeSettings settings)
-    : s_(services), questions_(questions), observer_(observer), settings_(settings), timers_(services.clock),
+    : s_(services), questions_(questions), observer_(observer), settings_(settings),
+      questionQueue_(questions), timers_(services.clock),
       recorder_(services.config, services.sondes, services.state, services.log, services.protocol,
                 FlightClock::of(services.clock)),
-      handOff_(services.config, services.state, questions),
+      handOff_(services.config, services.state, questionQueue_),
       commands_(std::make_shared<IgnoredCompletions>()) {
   handOff_.setPanel(
       [this](const std::vector<std::string> &kinds, bool on) { observer_.telegramKindsEnabled(kinds, on); });

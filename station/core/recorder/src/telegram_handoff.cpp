@@ -180,7 +180,8 @@ void TelegramHandOff::ask(const char *text, const char *kind) {
   request.text = text;
   request.buttons = platform::PromptButtons::YesNo;
   request.icon = platform::PromptIcon::Question;
-  request.defaultAnswer = platform::PromptAnswer::Yes;
+  // A stray Enter must not start the processor.
+  request.defaultAnswer = platform::PromptAnswer::No;
   std::weak_ptr<TelegramHandOff *> self = self_;
   const std::string k = kind;
   questions_->ask(request, [self, k](platform::PromptAnswer answer) {

@@ -92,6 +92,7 @@ TEST(TelegramHandOff, EachQuestionOncePerFlightWhileTheRecordGoesOn) {
             "Есть данные для телеграммы \"Приземный слой\".\n\nПодготовить телеграмму?");
   EXPECT_EQ(s.questions.asked[0].buttons, platform::PromptButtons::YesNo);
   EXPECT_EQ(s.questions.asked[0].icon, platform::PromptIcon::Question);
+  EXPECT_EQ(s.questions.asked[0].defaultAnswer, PromptAnswer::No) << "a stray Enter starts no processor";
 
   // Left open for three ticks: no second question, and every row is written.
   for (double km : {5.3, 5.5, 5.7}) {

@@ -22,6 +22,7 @@
 #include "runtime/station_timers.h"
 #include "station/flight_recorder.h"
 #include "station/launch_detector.h"
+#include "station/question_queue.h"
 #include "station/radar_server_link.h"
 #include "station/telegram_handoff.h"
 #include "telemetry/acquisition_settings.h"
@@ -124,8 +125,10 @@ public:
   // control panel hands it through its modes to the flight recording).
   void setRecordTick(std::function<void()> tick);
   // Where the telegram questions of a flight are asked; null for the box
-  // given at construction.
-  void setQuestionBox(QuestionBox *questions) { handOff_.setQuestions(questions ? *questions : questions_); }
+  // given at construction. They are asked one at a time.
+  void setQuestionBox(QuestionBox *questions) {
+    questionQueue_.setShown(questions ? *questions : questions_);
+  }
 
   FlightRecorder &recorder() { return recorder_; }
   TelegramHandOff &telegramHandOff() { return handOff_; }
@@ -151,6 +154,7 @@ private:
   QuestionBox &questions_;
   RuntimeObserver &observer_;
   RuntimeSettings settings_;
+  QuestionQueue questionQueue_;
   StationTimers timers_;
   FlightRecorder recorder_;
   TelegramHandOff handOff_;
