@@ -99,6 +99,13 @@ TEST_F(ParameterWndTest, MoscowClockIsLocalTimeMovedBack) {
   EXPECT_EQ(field("date"), "15/11/23");
   const auto labels = wnd().findChildren<QLabel *>();
   EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "Моск."; }));
+  // The settings change the clock while the window is open: the label
+  // follows the time it shows.
+  objects.config->ClockMode = 0;
+  wnd().showSecond(objects.now, 0);
+  EXPECT_EQ(field("time"), "22:13:20");
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "Гринв."; }));
+  EXPECT_TRUE(std::none_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "Моск."; }));
   wnd().enableValues(false);
   ::unsetenv("TZ");
   ::tzset();
