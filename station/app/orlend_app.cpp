@@ -14,6 +14,7 @@
 #include "station/station_clock.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
+#include "station/telegram_handoff.h"
 #include "station/wizard_script.h"
 #include "station/work_log.h"
 #include "station_flight_recording.h"
@@ -110,6 +111,8 @@ int COrlendApp::initInstance() {
   services_->runtime = runtime_.get();
   driver_ = std::make_unique<RuntimeDriver>(*runtime_, clock);
   if (!config_->CmdProcessorName.empty()) {
+    // What a processor archived there after the last run ended stays with its flight.
+    TelegramHandOff::keepLeftProducts(config_->TempFileDir, config_->ArchiveFileDir);
     // The scratch directory's files are removed directly, never through a shell.
     std::string error;
     platform::removeRegularFiles(config_->TempFileDir, &error);

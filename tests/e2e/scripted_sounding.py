@@ -7,8 +7,9 @@ orlend --simulate starts its own simulators; the operator script switches the
 complex on, checks it, prepares the sonde, lets the balloon go with
 "Автопуск", answers both telegram questions Yes and ends the flight after the
 burst. Then the test checks what a station must show: the flight files with
-rising times and no gap longer than two ticks, each question asked once, the
-processor's archives made during the flight, the KN-4's standard levels on
+rising times and no gap longer than two ticks, angles that follow the sonde
+from the first minute, each question asked once, the processor's archives
+made during the flight and kept next to it, the KN-4's standard levels on
 the simulator's truth, the registry untouched, the real archive untouched and
 no simulator left behind. A second run is killed with SIGKILL: its
 simulators must end with it.
@@ -189,6 +190,9 @@ def sounding(args, top):
     # The first row is the moment of release, repeated by the first sample.
     check(all(g > 0 for g in gaps[1:]), "the times of the coordinate rows increase")
     check(max(gaps, default=0) <= 2 * tick, "no gap longer than two ticks (longest %d s)" % max(gaps, default=0))
+    # Nobody pressed "Дистанц.": the station tracks from the release.
+    first_minute = {(r[2], r[3]) for r in rows if len(r) > 3 and int(r[0]) <= 60}
+    check(len(first_minute) > 2, "the angles change in the first minute of the flight")
     tu = [line for line in read_cp1251(base + ".tu").splitlines() if line]
     check(len(tu) == len(rows), "a telemetry row for each coordinate row")
 
@@ -198,6 +202,7 @@ def sounding(args, top):
     scratch = os.path.join(os.path.join(station, "tmp-training"), os.path.basename(base))
     for ext in (".GLAYER", ".KN4"):
         check(wait_for(lambda: os.path.exists(scratch + ext), 30), "the processor archived %s during the flight" % ext)
+        check(os.path.exists(base + ext), "%s is kept next to the flight" % ext)
 
     # The full KN-4 from the archived flight against the simulator's truth.
     env = environment(args.bin, station)

@@ -297,6 +297,11 @@ void CParameterWnd::showSecond(qint64 now, qint64 flightElapsed) {
     setField(fields_[kDate], c.date);
     setField(fields_[kTime], c.time);
   }
+  // The clock may have been changed in the settings meanwhile.
+  const QString zone = QString::fromUtf8(clockLabel(context_.config.ClockMode));
+  if (labels_[kTime]->text() != zone) {
+    labels_[kTime]->setText(zone);
+  }
   setField(fields_[kFlight], flightTimeText(long(flightElapsed)));
 }
 

@@ -79,9 +79,20 @@ CTrackGraphWnd::CTrackGraphWnd(const DisplayContext &context, const StationImage
     buttons_[size_t(i)] = b;
   }
   buttons_[4]->setText(QString::fromStdString(nudgeStepText(context_.state.NudgeStep)));
-  // Manual drive is where the station starts.
-  buttons_[7]->setChecked(true);
-  buttons_[7]->setEnabled(false);
+  showDriveMode();
+}
+
+void CTrackGraphWnd::showDriveMode() {
+  // The station may switch to automatic tracking on its own (the release,
+  // the far zone); the buttons show the mode the drive is in.
+  if (context_.state.AutoDrive != 0) {
+    idleMode_ = kDriveManual;
+  }
+  const int shown = context_.state.AutoDrive != 0 ? int(kDriveDistant) : idleMode_;
+  for (int id = kDriveLocal; id <= kDriveManual; ++id) {
+    button(id)->setChecked(id == shown);
+    button(id)->setEnabled(id != shown);
+  }
 }
 
 QPushButton *CTrackGraphWnd::button(int id) const {
@@ -117,6 +128,7 @@ void CTrackGraphWnd::resizeEvent(QResizeEvent *) {
 
 void CTrackGraphWnd::refreshLive() {
   slider_->setValue(context_.state.AzimuthCode);
+  showDriveMode();
   update(QRect(QPoint(0, 30), QPoint(width() - 130, 190)));
 }
 
@@ -157,12 +169,11 @@ void CTrackGraphWnd::nudge(int azimuth, int elevation) {
 void CTrackGraphWnd::driveMode(int id) {
   const DriveMode mode = driveModeOf(id);
   context_.link.queueTrackingWork(mode.p1, 0, commands_, true);
-  for (int other = kDriveLocal; other <= kDriveManual; ++other) {
-    QPushButton *b = button(other);
-    b->setChecked(other == id);
-    b->setEnabled(other != id);
+  if (id != kDriveDistant) {
+    idleMode_ = id;
   }
   context_.state.AutoDrive = mode.autoDrive;
+  showDriveMode();
   context_.log.write(mode.logLine);
 }
 

@@ -52,6 +52,7 @@ protected:
 private:
   void nudge(int azimuth, int elevation);
   void driveMode(int id);
+  void showDriveMode();
   std::array<uint16_t, 4> chosenSignals() const;
 
   DisplayContext context_;
@@ -62,6 +63,9 @@ private:
   GroupFrame *display_;
   QCheckBox *smoothed_;
   std::array<QPushButton *, 8> buttons_{};
+  // The mode shown while the drive is not tracking: manual where the station
+  // starts, or local once chosen.
+  int idleMode_ = kDriveManual;
 };
 
 } // namespace station

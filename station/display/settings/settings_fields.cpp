@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace station {
 
@@ -29,6 +30,13 @@ std::optional<double> wholeNumber(std::string_view s) {
       return std::nullopt;
     }
   }
+  // The operator's keyboard writes a decimal comma; one is taken as the point.
+  std::string number(s);
+  if (const auto comma = number.find(',');
+      comma != std::string::npos && number.find('.') == std::string::npos) {
+    number[comma] = '.';
+  }
+  s = number;
   double v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
   // The value is kept in single precision.
@@ -65,7 +73,7 @@ std::optional<int64_t> wholeInteger(std::string_view s, bool allowMinus) {
 }
 
 std::string between(const char *what, const std::string &min, const std::string &max) {
-  return std::string("Enter ") + what + " between " + min + " and " + max + ".";
+  return std::string("Введите ") + what + " от " + min + " до " + max + ".";
 }
 
 } // namespace
@@ -92,12 +100,12 @@ std::optional<std::string> checkField(const FieldRule &rule, std::string_view te
   case FieldKind::Number: {
     const auto v = wholeNumber(text);
     if (!v) {
-      return "Enter a number.";
+      return "Введите число.";
     }
     // Compared as the stored single-precision value.
     const double stored = static_cast<float>(*v);
     if (rule.ranged && (stored < static_cast<float>(rule.min) || stored > static_cast<float>(rule.max))) {
-      return between("a number", numberFieldText(rule.min), numberFieldText(rule.max));
+      return between("число", numberFieldText(rule.min), numberFieldText(rule.max));
     }
     out.number = *v;
     return std::nullopt;
@@ -107,10 +115,10 @@ std::optional<std::string> checkField(const FieldRule &rule, std::string_view te
     const bool isSigned = rule.kind == FieldKind::Integer;
     const auto v = wholeInteger(text, isSigned);
     if (!v) {
-      return isSigned ? "Enter an integer." : "Enter a positive integer.";
+      return isSigned ? "Введите целое число." : "Введите целое неотрицательное число.";
     }
     if (rule.ranged && (*v < int64_t(rule.min) || *v > int64_t(rule.max))) {
-      return between("an integer", std::to_string(int64_t(rule.min)), std::to_string(int64_t(rule.max)));
+      return between("целое число", std::to_string(int64_t(rule.min)), std::to_string(int64_t(rule.max)));
     }
     out.integer = *v;
     return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 // The settings pages' fields: how a value is shown and how a typed text is
-// checked, with the window framework's standard refusals.
+// checked, with the refusals in the operator's language.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,9 +9,9 @@
 namespace station {
 
 enum class FieldKind {
-  Number,   // float, "Enter a number."
-  Integer,  // signed 32-bit, "Enter an integer."
-  Unsigned, // unsigned 32-bit, "Enter a positive integer."
+  Number,   // float, a decimal point or comma
+  Integer,  // signed 32-bit
+  Unsigned, // unsigned 32-bit
   Text,
   WigosId, // blank, or an identifier a report can carry
 };

@@ -2,6 +2,7 @@
 
 #include "platform/prompt.h"
 #include "station/station_config.h"
+#include "station/work_log.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -87,7 +88,7 @@ bool CSettingsPage::validate(bool report) {
     }
     if (refusal) {
       platform::PromptRequest r;
-      r.caption = "orlend";
+      r.caption = kStationTitle;
       r.text = *refusal;
       r.icon = platform::PromptIcon::Warning;
       prompt_.ask(r);

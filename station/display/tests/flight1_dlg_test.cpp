@@ -5,6 +5,7 @@
 #include "flight1_dlg.h"
 #include "qt_question_box.h"
 #include "recorder_fixture.h"
+#include "station/question_queue.h"
 #include "station/telegram_handoff.h"
 
 #include <QApplication>
@@ -124,11 +125,13 @@ TEST(Flight1Dlg, ReleaseDetectedOnItsTimerStartsTheFlightAtTheRelease) {
   EXPECT_EQ(std::count(crd.begin(), crd.end(), '\n'), long(dlg.detector().risingHeights().size()));
 }
 
-TEST(QtQuestionBox, TheRecordingTimerRunsWhileAQuestionIsOpen) {
+TEST(QtQuestionBox, TheRecordingTimerRunsWhileAQuestionIsOpenAndTheNextWaitsBehindIt) {
   app();
   RecorderStation s;
   station::QtQuestionBox questions;
-  station::TelegramHandOff handOff(*s.config, s.state, questions);
+  // One at a time, as the runtime asks them.
+  station::QuestionQueue queue(questions);
+  station::TelegramHandOff handOff(*s.config, s.state, queue);
   s.config->AeroProcessorName = std::string(AERO_BIN_DIR) + "/argv-recorder";
   s.config->PrelimBufrReport = 0; // only the questions' processors in the record
   const auto argvLog = s.scratch / "argv.txt";
@@ -153,16 +156,22 @@ TEST(QtQuestionBox, TheRecordingTimerRunsWhileAQuestionIsOpen) {
   QMessageBox *box = questions.openBoxes().front();
   EXPECT_EQ(box->windowTitle(), "Выдача телеграммы");
   EXPECT_EQ(box->text(), "Есть данные для телеграммы \"Приземный слой\".\n\nПодготовить телеграмму?");
+  EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No)) << "a stray Enter starts no processor";
 
-  // Left open: the ticks go on and write their rows; the 20 km question comes
-  // beside it.
+  // Left open: the ticks go on and write their rows; the 20 km question waits
+  // behind it instead of covering it.
   ASSERT_TRUE(runUntil([&] { return ticks >= 25; }));
-  EXPECT_EQ(questions.openBoxes().size(), 2u);
+  ASSERT_EQ(questions.openBoxes().size(), 1u);
+  EXPECT_EQ(questions.openBoxes().front(), box);
+  EXPECT_EQ(queue.pending(), 2u);
   timer1.stop();
   const std::string crd = s.text(".crd");
   EXPECT_EQ(std::count(crd.begin(), crd.end(), '\n'), ticks + 1) << "a row for every tick";
 
   box->button(QMessageBox::No)->click();
+  ASSERT_EQ(questions.openBoxes().size(), 1u);
+  EXPECT_EQ(questions.openBoxes().front()->text(),
+            "Есть данные для телеграммы КН-4 (A,B).\n\nПодготовить телеграмму?");
   questions.openBoxes().front()->button(QMessageBox::Yes)->click();
   EXPECT_TRUE(questions.openBoxes().empty());
   ASSERT_TRUE(runUntil([&] { return readBytes(argvLog).find("crd=") != std::string::npos; }));

@@ -30,8 +30,15 @@ std::vector<std::string> lines(const std::filesystem::path &file) {
   return platform::readTextLines(file).value_or(std::vector<std::string>{});
 }
 
-TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
-  // The antenna waits on the launch pad of a mid-latitude sounding.
+// The panel prepared with the wizards, the antenna on the launch pad of a
+// mid-latitude sounding, and the flight recording behind the flight button.
+struct FlightRig {
+  std::unique_ptr<PanelRig> panelRig;
+  std::unique_ptr<StationFlightRecording> recording;
+  PanelRig &rig() { return *panelRig; }
+};
+
+PanelOptions padOptions() {
   flightmodel::FlightSettings settings;
   settings.atmosphere = flightmodel::AtmosphereKind::Midlatitude;
   const flightmodel::SondeState pad = flightmodel::Flight(settings).at(0);
@@ -48,11 +55,17 @@ TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
   o.extraValues = {"\"ProtocolDelay\"=dword:000003e8", "\"DistanceShift\"=dword:00000000",
                    "\"Point1Azimuth\"=dword:" + dword(float(az)),
                    "\"Point1Elevation\"=dword:" + dword(float(el))};
-  PanelRig rig(o);
+  return o;
+}
+
+void prepare(FlightRig &f) {
+  f.panelRig = std::make_unique<PanelRig>(padOptions());
+  PanelRig &rig = f.rig();
   ASSERT_TRUE(rig.simReady());
-  StationFlightRecording recording(rig.panel->runtime(), *rig.services, rig.panel.get(), false);
-  recording.setDetectionPeriod(100);
-  rig.panel->setFlightRecording(&recording);
+  f.recording =
+      std::make_unique<StationFlightRecording>(rig.panel->runtime(), *rig.services, rig.panel.get(), false);
+  f.recording->setDetectionPeriod(100);
+  rig.panel->setFlightRecording(f.recording.get());
 
   WizardScript &s = rig.script;
   s.add(act("Включение комплекса - Шаг 1/2", 12324));
@@ -70,14 +83,23 @@ TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
   rig.click(kButtonPrepare);
   ASSERT_EQ(s.remaining(), 0u);
   ASSERT_TRUE(rig.button(kButtonFlight)->isEnabled());
-  const std::size_t before = rig.logMessages().size();
+}
 
-  // The operator ticks "Автопуск"; the balloon goes a second later.
-  s.add(act("Начало полета - Шаг 1/1", 0, {{1006, "1"}}));
+// The operator ticks "Автопуск"; the balloon goes a second later.
+void release(PanelRig &rig) {
+  rig.script.add(act("Начало полета - Шаг 1/1", 0, {{1006, "1"}}));
   QTimer::singleShot(1000, [&] { rig.radar->release(); });
   rig.click(kButtonFlight);
-  ASSERT_TRUE(s.mismatches.empty()) << s.mismatches.front();
+  ASSERT_TRUE(rig.script.mismatches.empty()) << rig.script.mismatches.front();
   ASSERT_EQ(rig.state.FlightRunning, 1) << "the dialog closed on the release";
+}
+
+TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
+  FlightRig f;
+  ASSERT_NO_FATAL_FAILURE(prepare(f));
+  PanelRig &rig = f.rig();
+  const std::size_t before = rig.logMessages().size();
+  ASSERT_NO_FATAL_FAILURE(release(rig));
   EXPECT_TRUE(rig.button(kButtonFlight)->isChecked());
   EXPECT_TRUE(rig.lock(kLockFlight)->isChecked());
   // Named after the release, some seconds before the rig's clock's now.
@@ -111,9 +133,61 @@ TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
             protocol.end());
   const auto log = rig.logMessages();
   EXPECT_EQ(std::vector<std::string>(log.begin() + std::ptrdiff_t(before), log.end()),
-            (std::vector<std::string>{"Flight: begun", "Flight: ended"}));
+            (std::vector<std::string>{"Flight: begun", "Drive mode changed: Distant", "Flight: ended"}));
   EXPECT_TRUE(std::filesystem::exists(rig.dir / "20250107-090503.file1"));
   rig.screenshot("panel-flight-ended.png");
+}
+
+TEST(PanelFlight, SwitchingOffDuringARecordingAsksFirstAndEndsTheSounding) {
+  FlightRig f;
+  ASSERT_NO_FATAL_FAILURE(prepare(f));
+  PanelRig &rig = f.rig();
+  ASSERT_NO_FATAL_FAILURE(release(rig));
+  const std::filesystem::path base = rig.dir / rig.state.FlightBase.get().substr(1);
+  ASSERT_TRUE(waitUntil([&] { return lines(base.string() + ".crd").size() >= 3; }));
+
+  // Lock 11 cleared, "Выкл.компл.": a stray Enter keeps the recording.
+  rig.clickLock(kLockPower);
+  rig.prompt.asked.clear();
+  rig.click(kButtonPower);
+  ASSERT_EQ(rig.prompt.asked.size(), 1u);
+  const platform::PromptRequest &asked = rig.prompt.asked[0];
+  EXPECT_EQ(asked.caption, "Выключение комплекса");
+  EXPECT_NE(asked.text.find("Прекратить зондирование"), std::string::npos) << asked.text;
+  EXPECT_EQ(asked.defaultAnswer, platform::PromptAnswer::No);
+  EXPECT_EQ(rig.state.FlightRunning, 1);
+  EXPECT_TRUE(rig.state_().complexOn);
+  EXPECT_EQ(rig.button(kButtonPower)->text(), QString::fromUtf8("Выкл.компл."));
+
+  // Yes: the sounding ends in the protocol and the work log, then the complex goes off.
+  rig.prompt.answers = {platform::PromptAnswer::Yes};
+  rig.click(kButtonPower);
+  EXPECT_EQ(rig.state.FlightRunning, 0);
+  EXPECT_FALSE(rig.state_().complexOn);
+  const auto protocol = lines(base.string() + ".prot");
+  EXPECT_NE(std::find_if(protocol.begin(), protocol.end(),
+                         [](const std::string &l) { return l.starts_with("* Зондирование прекращено: "); }),
+            protocol.end());
+  const auto log = rig.logMessages();
+  const auto ended = std::find(log.begin(), log.end(), "Зондирование прекращено");
+  ASSERT_NE(ended, log.end());
+  EXPECT_NE(std::find(ended, log.end(), "Complex off: done"), log.end());
+}
+
+TEST(PanelFlight, EndingTheProgramDuringARecordingAsksWithNoAsTheDefault) {
+  FlightRig f;
+  ASSERT_NO_FATAL_FAILURE(prepare(f));
+  PanelRig &rig = f.rig();
+  ASSERT_NO_FATAL_FAILURE(release(rig));
+  rig.clickLock(kLockExit);
+  rig.prompt.asked.clear();
+  rig.click(kButtonExit);
+  ASSERT_EQ(rig.prompt.asked.size(), 1u);
+  EXPECT_EQ(rig.prompt.asked[0].caption, "Конец программы");
+  EXPECT_EQ(rig.prompt.asked[0].defaultAnswer, platform::PromptAnswer::No);
+  EXPECT_EQ(rig.state.FlightRunning, 1) << "the default keeps the recording";
+  const auto log = rig.logMessages();
+  EXPECT_EQ(std::find(log.begin(), log.end(), "Application exit: done"), log.end());
 }
 
 } // namespace

@@ -171,7 +171,7 @@ TEST(PanelWalk, OffOnCheckUpPreparationFlightOff) {
   s.add(act("Подготовка полета - Шаг 1/6", 12325));
   s.add(act("Подготовка полета - Шаг 1/6", kNext));
   s.add(act("Подготовка полета - Шаг 2/6", kNext, {{1013, "1"}, {1011, "A1234"}}));
-  s.add(act("Подготовка полета - Шаг 3/6", kNext, {{1019, "31,5"}}));
+  s.add(act("Подготовка полета - Шаг 3/6", kNext, {{1019, "31,5"}, {1015, "0"}}));
   s.add(act("Подготовка полета - Шаг 3/6", kNext,
             {{1019, "31.5"}, {1018, "30.25"}, {1016, "0.00123"}, {1015, "3950"}, {1014, "101.5"}}));
   s.add(act("Подготовка полета - Шаг 4/6", kNext,
@@ -187,8 +187,9 @@ TEST(PanelWalk, OffOnCheckUpPreparationFlightOff) {
   EXPECT_EQ(describe(rig), "1Dx 2Dx 3Px 4E. 5Dx 102E");
   EXPECT_EQ(rig.button(kButtonFlight)->text(), "Полет");
   ASSERT_EQ(rig.prompt.asked.size(), asked + 2);
-  EXPECT_EQ(rig.prompt.asked[asked].text, "Enter a number.");
-  EXPECT_EQ(rig.prompt.asked[asked + 1].text, "Enter no more than 5 characters.");
+  EXPECT_EQ(rig.prompt.asked[asked].text, "B, [K]: введите число больше 0.") << "a decimal comma is taken";
+  EXPECT_EQ(rig.prompt.asked[asked].caption, kStationTitle);
+  EXPECT_EQ(rig.prompt.asked[asked + 1].text, "Введите не более 5 символов.");
   rig.screenshot("panel-4-preparation.png");
 
   // The eighteen values are in the hive file, in the order written.

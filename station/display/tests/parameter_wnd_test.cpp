@@ -101,6 +101,13 @@ TEST_F(ParameterWndTest, MoscowClockIsLocalTimeMovedBack) {
   EXPECT_EQ(field("date"), "15/11/23");
   const auto labels = wnd().findChildren<QLabel *>();
   EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "Моск."; }));
+  // The settings change the clock while the window is open: the label
+  // follows the time it shows.
+  objects.config->ClockMode = 0;
+  wnd().showSecond(objects.now, 0);
+  EXPECT_EQ(field("time"), "22:13:20");
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "Гринв."; }));
+  EXPECT_TRUE(std::none_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "Моск."; }));
   wnd().enableValues(false);
   ::unsetenv("TZ");
   ::tzset();
@@ -248,6 +255,15 @@ TEST_F(ParameterWndTest, TrackingStepCyclesAndDriveModesLogEvenWithTheLinkClosed
   EXPECT_FALSE(panel->button(kDriveManual)->isChecked());
   panel->button(kDriveLocal)->click();
   EXPECT_EQ(objects.state.AutoDrive, 0);
+  EXPECT_TRUE(panel->button(kDriveLocal)->isChecked());
+
+  // The station switches to tracking on its own: the next refresh shows it.
+  objects.state.AutoDrive = 1;
+  panel->refreshLive();
+  EXPECT_TRUE(panel->button(kDriveDistant)->isChecked());
+  EXPECT_FALSE(panel->button(kDriveLocal)->isChecked());
+  EXPECT_FALSE(panel->button(kDriveManual)->isChecked());
+  EXPECT_TRUE(panel->button(kDriveManual)->isEnabled());
   const std::string log = objects.logText();
   EXPECT_NE(log.find("Drive mode changed: Distant"), std::string::npos);
   EXPECT_NE(log.find("Drive mode changed: Local"), std::string::npos);

@@ -34,23 +34,24 @@ TEST(SettingsFields, TypedTextsAgainstTheirRules) {
       {numberField(), "1.5", nullptr, 1.5},
       {numberField(), " -0.25 ", nullptr, -0.25},
       {numberField(), "+2e1", nullptr, 20},
-      {numberField(), "1,5", "Enter a number."},
-      {numberField(), "", "Enter a number."},
-      {numberField(), "abc", "Enter a number."},
-      {numberField(), "1e39", "Enter a number."}, // beyond single precision
+      {numberField(), "29,7", nullptr, 29.7},
+      {numberField(), "1,5,0", "Введите число."},
+      {numberField(), "", "Введите число."},
+      {numberField(), "abc", "Введите число."},
+      {numberField(), "1e39", "Введите число."}, // beyond single precision
       {numberField(-10, 190), "190", nullptr, 190},
-      {numberField(-10, 190), "200", "Enter a number between -10 and 190."},
-      {numberField(-10, 190), "-10.5", "Enter a number between -10 and 190."},
+      {numberField(-10, 190), "200", "Введите число от -10 до 190."},
+      {numberField(-10, 190), "-10.5", "Введите число от -10 до 190."},
       {numberField(-360, 360), "359.99", nullptr, 359.99},
       {integerField(), "-500", nullptr, -500},
-      {integerField(), "12abc", "Enter an integer."},
-      {integerField(), "1.5", "Enter an integer."},
-      {integerField(), "2147483648", "Enter an integer."},
+      {integerField(), "12abc", "Введите целое число."},
+      {integerField(), "1.5", "Введите целое число."},
+      {integerField(), "2147483648", "Введите целое число."},
       {integerField(), "-2147483648", nullptr, -2147483648.0},
-      {integerField(-90, 90), "91", "Enter an integer between -90 and 90."},
-      {integerField(1, 10000), "0", "Enter an integer between 1 and 10000."},
-      {unsignedField(0, 10000), "-1", "Enter a positive integer."},
-      {unsignedField(0, 10000), "10001", "Enter an integer between 0 and 10000."},
+      {integerField(-90, 90), "91", "Введите целое число от -90 до 90."},
+      {integerField(1, 10000), "0", "Введите целое число от 1 до 10000."},
+      {unsignedField(0, 10000), "-1", "Введите целое неотрицательное число."},
+      {unsignedField(0, 10000), "10001", "Введите целое число от 0 до 10000."},
       {unsignedField(0, 99999), " 27612", nullptr, 27612},
   };
   for (const FieldCase &c : cases) {
@@ -226,7 +227,8 @@ TEST_F(SettingsSheet, StationPageWritesItsValuesAndRefusesAPointOutOfRange) {
   // The first refusal keeps the sheet open on its page, with nothing written.
   EXPECT_FALSE(sheet.applyPages());
   ASSERT_EQ(prompt.asked.size(), 1u);
-  EXPECT_EQ(prompt.asked[0].text, "Enter a number between -10 and 190.");
+  EXPECT_EQ(prompt.asked[0].text, "Введите число от -10 до 190.");
+  EXPECT_EQ(prompt.asked[0].caption, station::kStationTitle);
   EXPECT_EQ(sheet.currentPage(), 1);
   EXPECT_TRUE(written().empty());
   // Nor can the page be left while it is wrong.
@@ -345,7 +347,7 @@ TEST_F(SettingsSheet, InterfacePageFollowsTheClockChoiceAndAsksForARestart) {
   EXPECT_TRUE(p2->control(1032)->isEnabled());
   edit(p2, 1032)->setText("11");
   EXPECT_FALSE(again.applyPages());
-  EXPECT_EQ(prompt.asked.back().text, "Enter an integer between -3 and 10.");
+  EXPECT_EQ(prompt.asked.back().text, "Введите целое число от -3 до 10.");
   edit(p2, 1032)->setText("-2");
   ASSERT_TRUE(again.applyPages());
   const auto after = written();
@@ -361,7 +363,7 @@ TEST_F(SettingsSheet, DeviationPageWritesTheOffset) {
   ASSERT_TRUE(sheet.showPage(3));
   edit(sheet.page(3), 1045)->setText("-11");
   EXPECT_FALSE(sheet.applyPages());
-  EXPECT_EQ(prompt.asked.back().text, "Enter an integer between -10 and 10.");
+  EXPECT_EQ(prompt.asked.back().text, "Введите целое число от -10 до 10.");
   edit(sheet.page(3), 1045)->setText("-7");
   ASSERT_TRUE(sheet.applyPages());
   EXPECT_EQ(config->DeviationSenderFreq, -7);

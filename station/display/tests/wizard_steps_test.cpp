@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,25 @@ TEST(PreFlightSteps, BackRereadsTheSondeAndAKindTwoSondeKeepsItsValues) {
   EXPECT_EQ(tempStep.seen[1][1019], "31.25 (disabled)");
   EXPECT_EQ(tempStep.seen[2][1019], "31.25 (disabled)");
   EXPECT_EQ(rig.prompt.asked.back().text, "Выберите тип радиозонда.");
+}
+
+TEST(PreFlightSteps, EnterDoesNotFinishWithAFaultySonde) {
+  PanelOptions options;
+  options.simulator = false;
+  PanelRig rig(options);
+  WizardContext context{*rig.services, {}, {}, rig.panel->modes().linkTarget()};
+  // The ground says 17 °C and 80 %; the silent sonde reads nothing like it.
+  rig.config->RecentGroundTemp = 17.0f;
+  rig.config->RecentGroundHumy = 80.0f;
+  CPreFlight6Dlg step(context, nullptr);
+  ASSERT_FALSE(step.check().serviceable);
+  auto *finish = qobject_cast<QPushButton *>(step.control(1));
+  auto *back = qobject_cast<QPushButton *>(step.control(kBack));
+  ASSERT_TRUE(finish && back);
+  EXPECT_TRUE(finish->isEnabled()) << "the verdict does not keep the operator from finishing";
+  EXPECT_FALSE(finish->isDefault());
+  EXPECT_FALSE(finish->autoDefault());
+  EXPECT_TRUE(back->isDefault());
 }
 
 TEST(PanelTimers, RecordingTimerTicksFromCreationWithTheProtocolDelay) {

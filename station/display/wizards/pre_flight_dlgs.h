@@ -5,8 +5,10 @@
 #include "telemetry/pre_flight.h"
 #include "wizard_step_dlg.h"
 
+#include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -50,6 +52,10 @@ protected:
   // are stored only when `store` is set and all parsed.
   bool takeFields(std::span<const telemetry::NumberField> fields, bool store);
   int sondeKind() const;
+
+private:
+  // The label of each number field, which a refusal names.
+  std::map<int, std::string> labels_;
 };
 
 class CPreFlight3Dlg : public CNumberFieldsDlg {

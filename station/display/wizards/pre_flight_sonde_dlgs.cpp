@@ -115,6 +115,7 @@ bool CPreFlight2Dlg::leaveNext() {
 QLineEdit *CNumberFieldsDlg::addNumberField(const telemetry::NumberField &field, const QString &label, int x,
                                             int y) {
   addLabel(label, dlu(x, y + 2, 46, 9));
+  labels_[field.id] = label.toStdString();
   const float value = ctx_.services.config.*field.value;
   return addEdit(field.id, QString::fromStdString(telemetry::fieldText(value)), dlu(x + 46, y, 50, 12));
 }
@@ -124,8 +125,8 @@ bool CNumberFieldsDlg::takeFields(std::span<const telemetry::NumberField> fields
   for (const telemetry::NumberField &f : fields) {
     auto *edit = qobject_cast<QLineEdit *>(control(f.id));
     float v = 0;
-    if (!telemetry::parseField(edit->text().toStdString(), v)) {
-      refuse(edit, telemetry::kEnterNumber);
+    if (const auto refusal = telemetry::refuseField(f, labels_[f.id], edit->text().toStdString(), v)) {
+      refuse(edit, *refusal);
       return false;
     }
     values.push_back(v);

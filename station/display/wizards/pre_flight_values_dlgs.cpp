@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace station {
 
@@ -142,6 +143,13 @@ CPreFlight6Dlg::CPreFlight6Dlg(WizardContext &context, QWidget *parent)
            1001);
   // The verdict is shown only; it does not keep the operator from finishing.
   setNavigation(true, false, true);
+  if (!check_.serviceable) {
+    // A stray Enter must not prepare a flight with a faulty sonde: it goes
+    // back to the values instead.
+    button(kFinish)->setDefault(false);
+    button(kFinish)->setAutoDefault(false);
+    button(kBack)->setDefault(true);
+  }
 }
 
 bool CPreFlight6Dlg::leaveFinish() {

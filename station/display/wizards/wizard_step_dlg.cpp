@@ -3,6 +3,7 @@
 #include "platform/prompt.h"
 #include "station/station_services.h"
 #include "station/wizard_script.h"
+#include "station/work_log.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -113,7 +114,7 @@ void CWizardStepDlg::setNavigation(bool back, bool next, bool finish) {
 
 void CWizardStepDlg::refuse(QWidget *field, const std::string &message) {
   platform::PromptRequest r;
-  r.caption = "orlend";
+  r.caption = kStationTitle;
   r.text = message;
   r.icon = platform::PromptIcon::Warning;
   ctx_.services.prompt.ask(r);

@@ -9,18 +9,31 @@
 #include "station/work_log.h"
 #include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
+#include "telemetry/serial_link.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace station {
 
+namespace {
+
+// The outcome of the runtime's own commands is shown by the drive's angles.
+class IgnoredCompletions : public telemetry::LinkCompletionTarget {
+public:
+  void post(const telemetry::LinkMessage &) override {}
+};
+
+} // namespace
+
 StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions, RuntimeObserver &observer,
                                RuntimeSettings settings)
-    : s_(services), questions_(questions), observer_(observer), settings_(settings), timers_(services.clock),
+    : s_(services), questions_(questions), observer_(observer), settings_(settings),
+      questionQueue_(questions), timers_(services.clock),
       recorder_(services.config, services.sondes, services.state, services.log, services.protocol,
                 FlightClock::of(services.clock)),
-      handOff_(services.config, services.state, questions) {
+      handOff_(services.config, services.state, questionQueue_),
+      commands_(std::make_shared<IgnoredCompletions>()) {
   handOff_.setPanel(
       [this](const std::vector<std::string> &kinds, bool on) { observer_.telegramKindsEnabled(kinds, on); });
   // A "Yes" to a question of the flight takes the same way as a button.
@@ -110,6 +123,11 @@ void StationRuntime::pump() {
     recorder_.writeFaults().note(news);
   }
   timers_.pump();
+  // What a processor archived in the scratch directory during the flight
+  // stays with the flight; the scratch directory is emptied at the next start.
+  for (auto &products : handOff_.endedProducts()) {
+    work_.post([products = std::move(products)] { TelegramHandOff::keepProducts(products); });
+  }
 }
 
 void StationRuntime::setValuesShown(bool on) {
@@ -163,6 +181,20 @@ void StationRuntime::minuteTick() {
 void StationRuntime::startFlight() {
   timers_.stop(kLaunchDetection);
   recorder_.start();
+  if (recorder_.running()) {
+    trackFromRelease();
+  }
+}
+
+void StationRuntime::trackFromRelease() {
+  // A sonde left untracked until the far-zone switch at 1 km costs the
+  // ground layer its winds; the antenna follows it from the release.
+  if (s_.state.AutoDrive != 0) {
+    return;
+  }
+  s_.link.queueTrackingWork(kDistantDriveWork, 0, commands_, true);
+  s_.state.AutoDrive = 1;
+  s_.log.write("Drive mode changed: Distant");
 }
 
 void StationRuntime::endFlight() {

@@ -168,6 +168,19 @@ struct RuntimeRig {
     runtime->pump();
     return true;
   }
+  // Pumps until the condition holds, the processors and the background work
+  // taking real time; false after a ceiling.
+  bool pumpUntil(const std::function<bool()> &condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > until) {
+        return false;
+      }
+      runtime->pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
   std::string archived(const std::string &name) const { return readBytes(dir / "archive" / name); }
   // The stand-in processor's record once `n` of them have written it (they
   // run on their own; a ceiling keeps a lost one from hanging the test).

@@ -113,6 +113,7 @@ struct RuntimeRecording : station::FlightRecording {
 
 TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   RuntimeRig rig;
+  ::setenv("AERO_ARGV_PRODUCTS", "1", 1); // the stand-in archives the processor's products
   NoWindows view;
   station::StationModes modes(*rig.services, view);
   RuntimeRecording recording(*rig.runtime);
@@ -223,6 +224,21 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   EXPECT_TRUE(std::any_of(protocol->begin(), protocol->end(), [](const std::string &l) {
     return l.starts_with("* Зондирование прекращено: 15/01/2026 ");
   }));
+
+  // What the processors archived in the scratch directory during the flight
+  // is kept next to its records once they have ended.
+  const auto kept = [&] {
+    for (const char *ext : {".GLAYER", ".KN4", ".SPoints"}) {
+      if (!std::filesystem::exists(rig.dir / "archive" / (base.substr(1) + ext))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(rig.pumpUntil(kept));
+  ::unsetenv("AERO_ARGV_PRODUCTS");
+  EXPECT_EQ(rig.archived(base.substr(1) + ".KN4"), "KN4TelegrammAB\n");
+  EXPECT_EQ(rig.archived(base.substr(1) + ".GLAYER"), "PreGroundLayer\n");
 }
 
 // The BUFR reports without a question: the preliminary one once as the

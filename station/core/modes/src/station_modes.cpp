@@ -87,8 +87,27 @@ void StationModes::setRowState(int row, int state) {
   changed();
 }
 
+bool StationModes::stopRecordingFirst(const char *caption, const char *question) {
+  if (s_.state.FlightRunning == 0) {
+    return true;
+  }
+  // A stray click must not end a sounding: No unless the operator says so.
+  if (s_.prompt.ask(station::question(caption, question, platform::PromptAnswer::No)) !=
+      platform::PromptAnswer::Yes) {
+    return false;
+  }
+  recording_->endFlight();
+  s_.log.write("Зондирование прекращено");
+  return true;
+}
+
 void StationModes::switchPower() {
   const std::time_t pressed = s_.clock.now();
+  if (panel_.complexOn &&
+      !stopRecordingFirst("Выключение комплекса",
+                          "Идет запись полета.\n\nПрекратить зондирование и выключить комплекс?")) {
+    return;
+  }
   abandonFlight();
   PanelButton &power = panel_.button(kButtonPower);
   power.enabled = false;
@@ -273,8 +292,13 @@ void StationModes::flight() {
 }
 
 void StationModes::exitProgram() {
-  if (s_.prompt.ask(question("Конец программы", "Вы уверены?", platform::PromptAnswer::Yes)) !=
-      platform::PromptAnswer::Yes) {
+  if (s_.state.FlightRunning != 0) {
+    if (!stopRecordingFirst("Конец программы",
+                            "Идет запись полета.\n\nПрекратить зондирование и завершить программу?")) {
+      return;
+    }
+  } else if (s_.prompt.ask(question("Конец программы", "Вы уверены?", platform::PromptAnswer::Yes)) !=
+             platform::PromptAnswer::Yes) {
     return;
   }
   stopLoop();

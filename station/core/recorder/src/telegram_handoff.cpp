@@ -2,14 +2,18 @@
 
 #include "platform/durable_file.h"
 #include "platform/process.h"
+#include "station/archive_dirs.h"
 #include "station/flight_recorder.h"
 #include "station/question_box.h"
 #include "station/station_config.h"
 #include "telemetry/measurement_state.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace station {
 
@@ -61,6 +65,7 @@ TelegramHandOff::Job TelegramHandOff::prepare(std::string_view kind) const {
     for (const std::string &ext : FlightFileNames::handOffExtensions()) {
       job.copies.emplace_back(from + ext, to + ext);
     }
+    job.products.emplace(to, from);
   }
   if (config_.AeroProcessorType != 0 && !config_.AeroProcessorName.empty()) {
     job.processor = {config_.AeroProcessorName, basePath(), std::string(kind)};
@@ -80,7 +85,7 @@ bool TelegramHandOff::launch(const Job &job) {
     return false;
   }
   if (const auto pid = platform::spawnProcess(job.processor)) {
-    children_.push_back(*pid);
+    children_.push_back({*pid, job.products});
     return true;
   }
   return false;
@@ -97,8 +102,73 @@ void TelegramHandOff::reap() {
   // The station keeps no handle of a processor; ended ones are only reaped so
   // that they do not linger as zombies.
   children_.erase(std::remove_if(children_.begin(), children_.end(),
-                                 [](pid_t pid) { return platform::pollProcessExit(pid).has_value(); }),
+                                 [this](const Child &child) {
+                                   if (!platform::pollProcessExit(child.pid)) {
+                                     return false;
+                                   }
+                                   if (child.products) {
+                                     ended_.push_back(*child.products);
+                                   }
+                                   return true;
+                                 }),
                   children_.end());
+}
+
+std::vector<std::pair<std::string, std::string>> TelegramHandOff::endedProducts() {
+  reap();
+  return std::exchange(ended_, {});
+}
+
+int TelegramHandOff::keepProducts(const std::pair<std::string, std::string> &products) {
+  const std::filesystem::path scratch(products.first);
+  const std::string stem = scratch.filename().string() + ".";
+  const auto &snapshots = FlightFileNames::handOffExtensions();
+  std::error_code ec;
+  int kept = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(scratch.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(stem) || !entry.is_regular_file(ec)) {
+      continue;
+    }
+    // One key after the base: a writer's temporaries and moved-aside flights
+    // have more. The BUFR reports are archived under their own names by their
+    // own job; a scratch one left behind is never taken for the complete one.
+    const std::string key = name.substr(stem.size());
+    const std::string ext = "." + key;
+    if (key.empty() || key == "tmp" || key == "bufr" || key.find_first_of(".-~") != std::string::npos ||
+        std::find(snapshots.begin(), snapshots.end(), ext) != snapshots.end()) {
+      continue;
+    }
+    kept += platform::copyFileDurably(entry.path(), products.second + ext) ? 1 : 0;
+  }
+  return kept;
+}
+
+int TelegramHandOff::keepLeftProducts(const std::string &scratchDir, const std::string &archiveRoot) {
+  const std::string root = archiveRoot.empty() ? std::string(".") : archiveRoot;
+  std::error_code ec;
+  int kept = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(scratchDir, ec)) {
+    // A flight handed off has its snapshot "<YYYYMMDD-HHMM>.crd" here.
+    const std::string name = entry.path().filename().string();
+    int year = 0, month = 0, day = 0;
+    if (name.size() != 17 || !name.ends_with(".crd") ||
+        std::sscanf(name.c_str(), "%4d%2d%2d-", &year, &month, &day) != 3 || month < 1 || month > 12) {
+      continue;
+    }
+    const std::string base = name.substr(0, name.size() - 4);
+    std::tm launch{};
+    launch.tm_year = year - 1900;
+    launch.tm_mon = month - 1;
+    launch.tm_mday = day;
+    const ArchiveSubdirs sub = archiveSubdirs(launch);
+    const std::string flight = root + sub.year + sub.month + "/" + base;
+    // Only next to a flight that is there.
+    if (std::filesystem::exists(flight + ".crd", ec)) {
+      kept += keepProducts({(std::filesystem::path(scratchDir) / base).string(), flight});
+    }
+  }
+  return kept;
 }
 
 std::size_t TelegramHandOff::processorsRunning() {
@@ -112,7 +182,8 @@ void TelegramHandOff::ask(const char *text, const char *kind) {
   request.text = text;
   request.buttons = platform::PromptButtons::YesNo;
   request.icon = platform::PromptIcon::Question;
-  request.defaultAnswer = platform::PromptAnswer::Yes;
+  // A stray Enter must not start the processor.
+  request.defaultAnswer = platform::PromptAnswer::No;
   std::weak_ptr<TelegramHandOff *> self = self_;
   const std::string k = kind;
   questions_->ask(request, [self, k](platform::PromptAnswer answer) {

@@ -2,12 +2,14 @@
 // file named by AERO_ARGV_LOG, one "[word]" a line after an "argc=N" line, and
 // for a base path given as the first argument (after "--batch") the size of
 // BASE.crd it found. "--batch BASE BUFR --archive" leaves BASE.bufr holding
-// that size.
+// that size. With AERO_ARGV_PRODUCTS set it also archives what the processor
+// would for the kind in the second argument, next to the base.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 int main(int argc, char **argv) {
   const char *log = std::getenv("AERO_ARGV_LOG");
@@ -30,6 +32,18 @@ int main(int argc, char **argv) {
       }
       std::fprintf(report, "crd=%lld\n", static_cast<long long>(st.st_size));
       std::fclose(report);
+    }
+  }
+  if (std::getenv("AERO_ARGV_PRODUCTS") && argc > (batch ? 3 : 2)) {
+    const std::string kind = argv[batch ? 3 : 2];
+    std::vector<std::string> keys;
+    if (kind == "PreGroundLayer") {
+      keys = {"GLAYER"};
+    } else if (kind == "KN4TelegrammAB") {
+      keys = {"KN4", "SPoints"};
+    }
+    for (const std::string &key : keys) {
+      std::ofstream(base + "." + key) << kind << "\n";
     }
   }
   // One write, so that a reader never sees half a record.

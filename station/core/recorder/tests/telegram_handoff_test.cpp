@@ -97,6 +97,7 @@ TEST(TelegramHandOff, EachQuestionOncePerFlightWhileTheRecordGoesOn) {
             "Есть данные для телеграммы \"Приземный слой\".\n\nПодготовить телеграмму?");
   EXPECT_EQ(s.questions.asked[0].buttons, platform::PromptButtons::YesNo);
   EXPECT_EQ(s.questions.asked[0].icon, platform::PromptIcon::Question);
+  EXPECT_EQ(s.questions.asked[0].defaultAnswer, PromptAnswer::No) << "a stray Enter starts no processor";
 
   // Left open for three ticks: no second question, and every row is written.
   for (double km : {5.3, 5.5, 5.7}) {
@@ -129,6 +130,41 @@ TEST(TelegramHandOff, EachQuestionOncePerFlightWhileTheRecordGoesOn) {
   s.recorder->start();
   s.climbTo(21);
   EXPECT_EQ(s.questions.asked.size(), 4u);
+}
+
+// What the processor archived in the scratch directory is kept next to the
+// flight: its products only, never a snapshot over the record, a writer's
+// temporary or another flight's file.
+TEST(TelegramHandOff, ProductsAreKeptWithTheFlight) {
+  TempDir scratch, archive;
+  const std::filesystem::path month = archive / "2026" / "January";
+  std::filesystem::create_directories(month);
+  const std::string base = "20260115-0000";
+  writeBytes(month / (base + ".crd"), "the whole record");
+  writeBytes(scratch / (base + ".crd"), "a snapshot");
+  writeBytes(scratch / (base + ".KN4"), "kn4");
+  writeBytes(scratch / (base + ".SPoints"), "points");
+  writeBytes(scratch / (base + ".KN4.x1y2.tmp"), "half");
+  writeBytes(scratch / (base + ".tmp"), "half");
+  writeBytes(scratch / (base + "-1.KN4"), "an earlier flight's");
+  EXPECT_EQ(TelegramHandOff::keepProducts({(scratch / base).string(), (month / base).string()}), 2);
+  EXPECT_EQ(readBytes(month / (base + ".KN4")), "kn4");
+  EXPECT_EQ(readBytes(month / (base + ".SPoints")), "points");
+  EXPECT_EQ(readBytes(month / (base + ".crd")), "the whole record");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(month)) {
+    ++files;
+  }
+  EXPECT_EQ(files, 3u);
+
+  // At the next start: a product finished after the station ended, and a
+  // flight whose record is not in the archive.
+  writeBytes(scratch / (base + ".GLAYER"), "ground layer");
+  writeBytes(scratch / "20260214-1200.crd", "a snapshot");
+  writeBytes(scratch / "20260214-1200.KN4", "kn4");
+  EXPECT_EQ(TelegramHandOff::keepLeftProducts(scratch.path().string(), archive.path().string()), 3);
+  EXPECT_EQ(readBytes(month / (base + ".GLAYER")), "ground layer");
+  EXPECT_FALSE(std::filesystem::exists(archive / "2026" / "February"));
 }
 
 TEST(TelegramHandOff, ButtonsDuringAndAfterTheFlight) {

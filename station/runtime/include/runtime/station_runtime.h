@@ -22,6 +22,7 @@
 #include "runtime/station_timers.h"
 #include "station/flight_recorder.h"
 #include "station/launch_detector.h"
+#include "station/question_queue.h"
 #include "station/radar_server_link.h"
 #include "station/telegram_handoff.h"
 #include "telemetry/acquisition_settings.h"
@@ -33,6 +34,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+
+namespace telemetry {
+class LinkCompletionTarget;
+}
 
 namespace station {
 
@@ -78,7 +83,8 @@ public:
   // trail and the ascent rate. Off clears the trail.
   void setValuesShown(bool on);
 
-  // The flight. startFlight() opens the record (after the start dialog).
+  // The flight. startFlight() opens the record (after the start dialog) and
+  // puts the drive into automatic tracking if it is not already there.
   void startFlight();
   void endFlight();
   // A mode command drops any open record and the launch detection.
@@ -120,8 +126,10 @@ public:
   // control panel hands it through its modes to the flight recording).
   void setRecordTick(std::function<void()> tick);
   // Where the telegram questions of a flight are asked; null for the box
-  // given at construction.
-  void setQuestionBox(QuestionBox *questions) { handOff_.setQuestions(questions ? *questions : questions_); }
+  // given at construction. They are asked one at a time.
+  void setQuestionBox(QuestionBox *questions) {
+    questionQueue_.setShown(questions ? *questions : questions_);
+  }
 
   FlightRecorder &recorder() { return recorder_; }
   TelegramHandOff &telegramHandOff() { return handOff_; }
@@ -131,6 +139,8 @@ public:
   bool backgroundBusy() const { return work_.busy(); }
 
   static constexpr uint16_t kRadarServerPort = 5050;
+  // The tracking module's work command for the station's own (distant) drive.
+  static constexpr uint8_t kDistantDriveWork = 0xB1;
 
 private:
   bool startRadarServerLink();
@@ -138,6 +148,7 @@ private:
   void secondTick();
   void minuteTick();
   void detectionTick();
+  void trackFromRelease();
   void notify();
   // A BUFR report made off the owner's thread, its outcome in the work log.
   void makeReport(const TelegramHandOff::ReportJob &job);
@@ -146,11 +157,14 @@ private:
   QuestionBox &questions_;
   RuntimeObserver &observer_;
   RuntimeSettings settings_;
+  QuestionQueue questionQueue_;
   StationTimers timers_;
   FlightRecorder recorder_;
   TelegramHandOff handOff_;
   std::unique_ptr<LaunchDetector> detector_;
   std::unique_ptr<RadarServerLink> radarLink_;
+  // Owner of the runtime's own queued link commands.
+  std::shared_ptr<telemetry::LinkCompletionTarget> commands_;
   // Before the work: its thread may notify until it ends.
   std::mutex notifierMutex_;
   std::function<void()> notifier_;

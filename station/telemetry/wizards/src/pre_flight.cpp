@@ -12,11 +12,13 @@ namespace telemetry {
 
 using station::StationConfig;
 
+// The temperature is B / ln(1000 (R01 p / Tref - R02) / A) - C - 273.16:
+// R01, A and B must be positive, R02 a resistance; C is only an offset.
 const std::array<NumberField, 5> kTemperatureSensorFields = {{
-    {1019, &StationConfig::RecentParmR01},
-    {1018, &StationConfig::RecentParmR02},
-    {1016, &StationConfig::RecentParmA},
-    {1015, &StationConfig::RecentParmB},
+    {1019, &StationConfig::RecentParmR01, {0, 1e30, true, ""}},
+    {1018, &StationConfig::RecentParmR02, {0, 1e30, false, ""}},
+    {1016, &StationConfig::RecentParmA, {0, 1e30, true, ""}},
+    {1015, &StationConfig::RecentParmB, {0, 1e30, true, ""}},
     {1014, &StationConfig::RecentParmC},
 }};
 
@@ -28,11 +30,11 @@ const std::array<NumberField, 4> kHumiditySensorFields = {{
 }};
 
 const std::array<NumberField, 5> kGroundFields = {{
-    {1023, &StationConfig::RecentGroundTemp},
-    {1022, &StationConfig::RecentGroundHumy},
-    {1024, &StationConfig::RecentGroundPres},
-    {1029, &StationConfig::RecentGroundWD},
-    {1028, &StationConfig::RecentGroundWS},
+    {1023, &StationConfig::RecentGroundTemp, {-90, 60, false, " °C"}},
+    {1022, &StationConfig::RecentGroundHumy, {0, 100, false, " %"}},
+    {1024, &StationConfig::RecentGroundPres, {300, 1100, false, " гПа"}},
+    {1029, &StationConfig::RecentGroundWD, {0, 360, false, "°"}},
+    {1028, &StationConfig::RecentGroundWS, {0, 100, false, " м/с"}},
 }};
 
 std::string fieldText(float value) {
@@ -53,13 +55,40 @@ bool parseField(std::string_view text, float &value) {
   if (text.empty()) {
     return false;
   }
+  // The operator's keyboard writes a decimal comma; one is taken as the point.
+  std::string number(text);
+  if (const auto comma = number.find(',');
+      comma != std::string::npos && number.find('.') == std::string::npos) {
+    number[comma] = '.';
+  }
   float v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
+  if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(v)) {
     return false;
   }
   value = v;
   return true;
+}
+
+std::optional<std::string> refuseField(const NumberField &field, std::string_view label,
+                                       std::string_view text, float &value) {
+  const std::string name = std::string(label) + ": ";
+  float v = 0;
+  if (!parseField(text, v)) {
+    return name + "введите число.";
+  }
+  const FieldLimits &l = field.limits;
+  const bool unboundedAbove = l.max >= 1e30;
+  if (v < l.min || (l.aboveMin && v <= l.min) || v > l.max) {
+    if (unboundedAbove) {
+      return name +
+             station::strprintf(l.aboveMin ? "введите число больше %g%s." : "введите число не меньше %g%s.",
+                                l.min, l.unit);
+    }
+    return name + station::strprintf("введите число от %g до %g%s.", l.min, l.max, l.unit);
+  }
+  value = v;
+  return std::nullopt;
 }
 
 Calibration calibrationOf(const StationConfig &c) {

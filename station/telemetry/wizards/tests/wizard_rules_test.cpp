@@ -81,8 +81,9 @@ TEST(CheckUpTest, CompletionsSetTheLinesAndTheEndMarkerEndsTheTest) {
 
 TEST(PreFlightRules, FieldTextsAndNumbers) {
   const std::pair<const char *, bool> texts[] = {
-      {"31.5", true}, {" -2.5e-3 ", true}, {"+4", true},   {"31,5", false}, {"", false},
-      {"  ", false},  {"1.5x", false},     {"nan", false}, {"inf", false},  {"1e60", false},
+      {"31.5", true}, {" -2.5e-3 ", true}, {"+4", true},     {"31,5", true},
+      {"", false},    {"  ", false},       {"1.5x", false},  {"nan", false},
+      {"inf", false}, {"1e60", false},     {"1,5,3", false}, {"1,5.3", false},
   };
   for (const auto &[text, ok] : texts) {
     float v = -1;
@@ -91,9 +92,53 @@ TEST(PreFlightRules, FieldTextsAndNumbers) {
   float v = 0;
   ASSERT_TRUE(parseField(" -2.5e-3 ", v));
   EXPECT_FLOAT_EQ(v, -2.5e-3f);
+  ASSERT_TRUE(parseField("29,7", v));
+  EXPECT_FLOAT_EQ(v, 29.7f);
   EXPECT_EQ(fieldText(29.7f), "29.7");
   EXPECT_EQ(fieldText(0.00123456789f), "0.00123457");
   EXPECT_EQ(fieldText(4000.0f), "4000");
+}
+
+TEST(PreFlightRules, FieldsKeepToThePhysicalRangesAndSayWhatIsWrongInRussian) {
+  const NumberField &temperature = kGroundFields[0];
+  const NumberField &humidity = kGroundFields[1];
+  const NumberField &pressure = kGroundFields[2];
+  const NumberField &b = kTemperatureSensorFields[3];
+  const NumberField &c = kTemperatureSensorFields[4];
+  struct Case {
+    const NumberField *field;
+    const char *text;
+    const char *refusal; // nullptr: taken
+  };
+  const Case cases[] = {
+      {&humidity, "29,7", nullptr},
+      {&humidity, "100", nullptr},
+      {&humidity, "150", "Влажность: введите число от 0 до 100 %."},
+      {&humidity, "-0,1", "Влажность: введите число от 0 до 100 %."},
+      {&humidity, "сорок", "Влажность: введите число."},
+      {&pressure, "1013.3", nullptr},
+      {&pressure, "101,3", "Давление: введите число от 300 до 1100 гПа."},
+      {&temperature, "-90", nullptr},
+      {&temperature, "61", "Температура: введите число от -90 до 60 °C."},
+      {&b, "0", "B, [K]: введите число больше 0."},
+      {&b, "3450", nullptr},
+      {&c, "-5", nullptr},
+  };
+  const char *labels[] = {"Температура", "Влажность", "Давление"};
+  for (const Case &k : cases) {
+    const auto label = k.field == &b   ? std::string("B, [K]")
+                       : k.field == &c ? std::string("C, [K]")
+                                       : std::string(labels[k.field - &kGroundFields[0]]);
+    float v = -1;
+    const auto refusal = refuseField(*k.field, label, k.text, v);
+    if (k.refusal) {
+      ASSERT_TRUE(refusal.has_value()) << k.text;
+      EXPECT_EQ(*refusal, k.refusal);
+      EXPECT_FLOAT_EQ(v, -1) << "a refused value is not taken";
+    } else {
+      EXPECT_FALSE(refusal.has_value()) << k.text << ": " << refusal.value_or("");
+    }
+  }
 }
 
 struct ConfigFixture {

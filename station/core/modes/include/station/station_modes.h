@@ -58,6 +58,8 @@ public:
   const WarmUpSweep &warmUpSweep() const { return sweep_; }
 
   // The panel's commands.
+  // Switching off and ending the program during a recording ask first; Yes
+  // ends the sounding ("Зондирование прекращено"), No leaves everything as it was.
   void switchPower();   // button 1
   void checkUp();       // button 2
   void prepareFlight(); // button 3
@@ -88,6 +90,8 @@ public:
 private:
   void changed();
   void abandonFlight();
+  // True when no flight is recorded, or the operator agreed to end it (then ended).
+  bool stopRecordingFirst(const char *caption, const char *question);
   void stopLoop();
   void parameterScreen(bool on);
   void parameterTabs(bool on);

@@ -48,6 +48,10 @@ public:
   struct Job {
     std::vector<std::pair<std::string, std::string>> copies; // from, to
     std::vector<std::string> processor;                      // program, base, kind
+    // During a flight the processor archives its products in the scratch
+    // directory; where they are kept once it has ended: scratch base, flight
+    // base in the archive.
+    std::optional<std::pair<std::string, std::string>> products;
   };
 
   // A BUFR report: what to copy and run, where the processor leaves the
@@ -110,6 +114,18 @@ public:
   std::string basePath() const;
   // Processors started and not yet seen to end.
   std::size_t processorsRunning();
+  // The products of hand-offs made during a flight whose processor has
+  // ended since the last call, for keepProducts() (off the owner's thread).
+  std::vector<std::pair<std::string, std::string>> endedProducts();
+  // Copies, synced to disk, every product the processor archived next to the
+  // scratch base (its files "<base>.<key>" but the record snapshots) to the
+  // same names next to the flight base. Returns how many it kept.
+  static int keepProducts(const std::pair<std::string, std::string> &products);
+  // At start-up, before the scratch directory is emptied: the products a
+  // processor finished after the station had ended are kept with their
+  // flights in the archive below `archiveRoot` (its year and month
+  // directories). Returns how many it kept.
+  static int keepLeftProducts(const std::string &scratchDir, const std::string &archiveRoot);
 
   static constexpr double kGroundLayerKm = 5;
   static constexpr double kKn4AbKm = 20;
@@ -130,7 +146,12 @@ private:
   ReportRoute reportRoute_;
   PressureTrack pressure_;
   bool prelimPending_ = false;
-  std::vector<pid_t> children_;
+  struct Child {
+    pid_t pid;
+    std::optional<std::pair<std::string, std::string>> products;
+  };
+  std::vector<Child> children_;
+  std::vector<std::pair<std::string, std::string>> ended_;
   // Answers that arrive after this object is gone are dropped.
   std::shared_ptr<TelegramHandOff *> self_;
 };

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,20 @@ class CRuzSondes;
 
 namespace telemetry {
 
+// What a number field may hold: the physical range of the quantity, or for
+// a calibration constant what keeps the conversion meaningful.
+struct FieldLimits {
+  double min = -1e30;
+  double max = 1e30;
+  bool aboveMin = false; // min itself is refused (a resistance, a constant that divides)
+  const char *unit = "";
+};
+
 // A number field of a step and the configuration value behind it.
 struct NumberField {
   int id;
   float station::StationConfig::*value;
+  FieldLimits limits = {};
 };
 
 // Step 3: R01, R02, A, B, C from the temperature sensor's label.
@@ -32,15 +43,20 @@ extern const std::array<NumberField, 5> kGroundFields;
 inline constexpr int kCloudCodeField = 1027;
 inline constexpr int kCloudCodeMaxChars = 5;
 
-// The framework's data-exchange messages.
-inline constexpr const char *kEnterNumber = "Enter a number.";
-inline constexpr const char *kEnterNoMoreThan = "Enter no more than %1 characters.";
+// The refusals of a typed value, in the operator's language.
+inline constexpr const char *kEnterNumber = "Введите число.";
+inline constexpr const char *kEnterNoMoreThan = "Введите не более %1 символов.";
 
 // A stored value as the fields show it: six significant digits.
 std::string fieldText(float value);
 // A field's text as a number: blanks around it are allowed, nothing else; a
-// value that is not finite is refused like text.
+// decimal comma counts as a point; a value that is not finite is refused
+// like text.
 bool parseField(std::string_view text, float &value);
+// Checks a field's text against its limits: nothing when it passes (then
+// `value` holds it), else what is wrong, naming the field by its label.
+std::optional<std::string> refuseField(const NumberField &field, std::string_view label,
+                                       std::string_view text, float &value);
 
 // The calibration the configuration holds.
 Calibration calibrationOf(const station::StationConfig &config);
