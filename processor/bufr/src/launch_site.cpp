@@ -16,7 +16,7 @@ namespace zuf {
 namespace {
 
 bool carriesSerialNumber(const std::string &serial) {
-  return serial.size() <= static_cast<std::size_t>(kSerialNumberCharacters) &&
+  return serial.size() <= static_cast<std::size_t>(table_b::kSerialNumberCharacters) &&
          std::all_of(serial.begin(), serial.end(), [](char c) { return c >= ' ' && c <= '~'; });
 }
 
