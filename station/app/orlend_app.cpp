@@ -233,12 +233,13 @@ bool COrlendApp::startTraining() {
 }
 
 void COrlendApp::requestExit(int code) {
+  // The request may come while a dialog's own event loop runs (a wizard step,
+  // the flight start dialog, a question): leaving every loop lets those
+  // dialogs return and go out of scope first, and exitInstance() tears the
+  // frame down once nothing on the stack holds one of its children.
   if (frame_) {
     frame_->allowClose();
-    frame_->close();
-    frame_.reset();
   }
-  recording_.reset();
   QCoreApplication::exit(code);
 }
 

@@ -31,6 +31,11 @@ StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions
 StationRuntime::~StationRuntime() {
   // The link's thread and its servers end before the objects they feed.
   radarLink_.reset();
+  if (recorder_.running()) {
+    // The station closes during a flight: the record ends as the operator's
+    // "Конец полета" would end it, so the flight is not taken for a crash.
+    recorder_.end();
+  }
   s_.protocol.close();
 }
 
