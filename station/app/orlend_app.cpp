@@ -4,13 +4,13 @@
 #include "complex_wnd.h"
 #include "main_frame.h"
 #include "parameter_wnd.h"
-#include "platform/dirclean.h"
 #include "runtime/station_runtime.h"
 #include "runtime_driver.h"
 #include "station/archive_dirs.h"
 #include "station/operator_protocol.h"
 #include "station/question_box.h"
 #include "station/radar_server_link.h"
+#include "station/scratch_directory.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
@@ -110,12 +110,9 @@ int COrlendApp::initInstance() {
   services_->runtime = runtime_.get();
   driver_ = std::make_unique<RuntimeDriver>(*runtime_, clock);
   if (!config_->CmdProcessorName.empty()) {
-    // The scratch directory's files are removed directly, never through a shell.
-    std::string error;
-    platform::removeRegularFiles(config_->TempFileDir, &error);
-    if (!error.empty()) {
-      log_->writef("*Scratch directory not emptied: %s", error.c_str());
-    }
+    std::error_code ec;
+    wipeScratchDirectory(config_->TempFileDir, config_->ArchiveFileDir, std::filesystem::current_path(ec),
+                         *log_);
   }
   images_ = std::make_unique<StationImages>();
   images_->load();
