@@ -1,11 +1,14 @@
 #include "runtime/station_runtime.h"
 
 #include "platform/process.h"
+#include "station/flight_file_names.h"
+#include "station/interrupted_flights.h"
 #include "station/operator_protocol.h"
 #include "station/question_box.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
+#include "station/work_log.h"
 #include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
 
@@ -86,6 +89,7 @@ void StationRuntime::finishCreate() {
   }
   s_.protocol.create(std::filesystem::path(s_.config.ArchiveFileDir) / "Protocol.txt",
                      s_.config.StationLocation, s_.config.StationIndex);
+  reportInterruptedFlights();
   // A zero period would make the timer spin.
   const int period = static_cast<int>(std::clamp<uint32_t>(s_.config.ProtocolDelay, 10, 0x7FFFFFFF));
   timers_.start(kRecording, period, [this] {
@@ -96,6 +100,23 @@ void StationRuntime::finishCreate() {
     }
   });
   created_ = true;
+}
+
+void StationRuntime::reportInterruptedFlights() {
+  for (const std::string &base : findInterruptedFlights(s_.config.ArchiveFileDir)) {
+    const std::string name = std::filesystem::path(base).filename().string();
+    s_.log.writef("*Flight interrupted: \"%s\" was never ended", base.c_str());
+    s_.protocol.write("\n* Прерванный полет: " + name + " (запись не закончена)\n");
+    if (!markFlightInterrupted(base, s_.clock.now())) {
+      s_.log.writef("*Operator protocol cannot be reopened: \"%s%s\"", base.c_str(),
+                    FlightFileNames::kProtocol);
+    }
+    platform::PromptRequest r;
+    r.caption = "Прерванный полет";
+    r.text = "Запись полета " + name + " не была закончена: станция остановилась во время полета.";
+    r.icon = platform::PromptIcon::Warning;
+    questions_.ask(r, nullptr);
+  }
 }
 
 void StationRuntime::setRecordTick(std::function<void()> tick) {

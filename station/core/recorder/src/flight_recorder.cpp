@@ -1,6 +1,7 @@
 #include "station/flight_recorder.h"
 
 #include "station/flight_record_format.h"
+#include "station/interrupted_flights.h"
 #include "station/operator_protocol.h"
 #include "station/station_config.h"
 #include "station/strformat.h"
@@ -195,7 +196,9 @@ void FlightRecorder::closeRecordFiles() {
 void FlightRecorder::end() {
   state_.FlightRunning = 0;
   closeRecordFiles();
-  protocol_.write(strftimeString("\n* Зондирование прекращено: %d/%m/%Y %H:%M\n", localTime(clock_.now())));
+  // The entry that tells a later start this flight was ended, not cut off.
+  protocol_.write(strftimeString((std::string("\n") + kFlightEndEntry + " %d/%m/%Y %H:%M\n").c_str(),
+                                 localTime(clock_.now())));
   log_.write("Flight: ended");
 }
 

@@ -134,6 +134,9 @@ public:
 private:
   bool startRadarServerLink();
   void finishCreate();
+  // Flights of the archive month left without their end entry: named in the
+  // work log and the protocol, and to the operator, once each.
+  void reportInterruptedFlights();
   void secondTick();
   void minuteTick();
   void detectionTick();
