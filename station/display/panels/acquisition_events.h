@@ -46,6 +46,13 @@ public:
     emit telegramHandedOff(QString::fromStdString(kind), started);
   }
   void acquisitionStopped(bool threadEnded) override { emit acquisitionEnded(threadEnded); }
+  void faultsChanged(const std::vector<ActiveFault> &faults) override {
+    QStringList list;
+    for (const ActiveFault &f : faults) {
+      list << QString::fromStdString(f.screen) + QStringLiteral(" (%1)").arg(f.count);
+    }
+    emit faultsShown(list);
+  }
 
 signals:
   void modulesRefreshed();
@@ -65,6 +72,8 @@ signals:
   void launchSeen();
   void telegramHandedOff(const QString &kind, bool started);
   void acquisitionEnded(bool threadEnded);
+  // The faults that last now, as the operator reads them; empty when none.
+  void faultsShown(const QStringList &faults);
 };
 
 } // namespace station

@@ -17,11 +17,30 @@
 
 namespace station {
 
+namespace {
+
+const FaultName kRegistryFault{"registry value cannot be written", "Реестр: значение не записано"};
+const FaultName kRangeFault{"range stays invalid", "Дальность недостоверна"};
+
+// The work log's and the operator's names of a link fault.
+FaultName linkFaultName(int module, int kind, int receiverType) {
+  static constexpr const char *modules[telemetry::kLinkModules] = {"transceiver", "range finder", "tracking",
+                                                                   "telemetry",   "angles",       "AFC"};
+  static constexpr const char *kinds[telemetry::kLinkFaultKinds] = {
+      "no reply", "truncated reply", "garbled reply", "bad checksum", "line error"};
+  static constexpr const char *screenKinds[telemetry::kLinkFaultKinds] = {
+      "нет ответа", "неполный ответ", "искаженный ответ", "ошибка контрольной суммы", "ошибка линии"};
+  return {std::string(modules[module]) + " link: " + kinds[kind],
+          std::string(telemetry::moduleName(module, receiverType)) + ": " + screenKinds[kind]};
+}
+
+} // namespace
+
 StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions, RuntimeObserver &observer,
                                RuntimeSettings settings)
     : s_(services), questions_(questions), observer_(observer), settings_(settings), timers_(services.clock),
-      recorder_(services.config, services.sondes, services.state, services.log, services.protocol,
-                FlightClock::of(services.clock)),
+      faults_(services.log), recorder_(services.config, services.sondes, services.state, services.log,
+                                       services.protocol, FlightClock::of(services.clock)),
       handOff_(services.config, services.state, questions) {
   handOff_.setPanel(
       [this](const std::vector<std::string> &kinds, bool on) { observer_.telegramKindsEnabled(kinds, on); });
@@ -29,9 +48,24 @@ StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions
   handOff_.setRoute([this](const std::string &kind) { handOff(kind); });
   recorder_.setHooks(handOffHooks(handOff_, [this] { observer_.autoZoneSwitchSet(); }));
   work_.setNotifier([this] { notify(); });
+  faults_.setListener([this](const std::vector<ActiveFault> &faults) { observer_.faultsChanged(faults); });
+  recorder_.setFaultLog(&faults_);
+  s_.config.setWriteWatcher([this](std::string_view, bool written) {
+    if (written) {
+      faults_.cleared(kRegistryFault.log, s_.clock.tickCount());
+    } else {
+      faults_.raised(kRegistryFault, s_.clock.tickCount());
+    }
+  });
+  for (int m = 0; m < telemetry::kLinkModules; ++m) {
+    linkFaultsSeen_[m] = s_.link.faultCounts(m);
+  }
+  s_.loop.setCycleHook([this] { watchCycle(); });
 }
 
 StationRuntime::~StationRuntime() {
+  s_.loop.setCycleHook({});
+  s_.config.setWriteWatcher({});
   // The link's thread and its servers end before the objects they feed.
   radarLink_.reset();
   if (recorder_.running()) {
@@ -117,6 +151,34 @@ void StationRuntime::reportInterruptedFlights() {
     r.icon = platform::PromptIcon::Warning;
     questions_.ask(r, nullptr);
   }
+}
+
+void StationRuntime::watchCycle() {
+  const uint32_t now = s_.clock.tickCount();
+  for (int m = 0; m < telemetry::kLinkModules; ++m) {
+    const telemetry::LinkFaultCounts counts = s_.link.faultCounts(m);
+    for (int k = 0; k < telemetry::kLinkFaultKinds; ++k) {
+      if (counts[k] > linkFaultsSeen_[m][k]) {
+        faults_.occurred(linkFaultName(m, k, int(s_.config.ReceiverType)), counts[k] - linkFaultsSeen_[m][k],
+                         now);
+      }
+    }
+    linkFaultsSeen_[m] = counts;
+  }
+  // Before the release the range finder may well have nothing to measure.
+  const telemetry::SondeFix fix = s_.state.Fix.get();
+  if (s_.state.FlightRunning != 0 && (!fix.RangeValid || fix.Range <= 0)) {
+    if (!rangeInvalidSince_) {
+      rangeInvalidSince_ = now;
+    }
+    if (now - *rangeInvalidSince_ >= kRangeInvalidMs) {
+      faults_.raised(kRangeFault, now);
+    }
+  } else {
+    rangeInvalidSince_.reset();
+    faults_.cleared(kRangeFault.log, now);
+  }
+  faults_.settle(now);
 }
 
 void StationRuntime::setRecordTick(std::function<void()> tick) {

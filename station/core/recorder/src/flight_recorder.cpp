@@ -13,6 +13,8 @@ namespace station {
 
 namespace {
 
+const FaultName kFileFault{"flight file cannot be created", "Файл полета не создан"};
+
 std::tm localTime(std::time_t t) {
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -65,6 +67,9 @@ bool FlightRecorder::openFile(platform::TextFileWriter &file, const std::string 
   }
   // The record goes on with the other files; this one's rows are skipped.
   log_.writef("*Flight file cannot be created: \"%s\"", path.c_str());
+  if (faults_) {
+    faults_->raised(kFileFault, clock_.tickCount());
+  }
   return false;
 }
 
@@ -191,6 +196,10 @@ void FlightRecorder::closeRecordFiles() {
   crd_.close();
   telemetryA_.close();
   telemetryB_.close();
+  if (faults_) {
+    // The files that could not be created belonged to this record.
+    faults_->cleared(kFileFault.log, clock_.tickCount());
+  }
 }
 
 void FlightRecorder::end() {

@@ -3,6 +3,7 @@
 // (the base class) come on the loop's thread; everything declared here comes
 // on the runtime's owner thread, from a command or from pump(). Either way an
 // implementation only hands the news on (queued) and returns.
+#include "station/fault_log.h"
 #include "telemetry/acquisition_observer.h"
 
 #include <ctime>
@@ -37,6 +38,9 @@ public:
   virtual void handedOff(const std::string & /*kind*/, bool /*started*/) {}
   // A stop of the acquisition loop asked for with stopAcquisition() has ended.
   virtual void acquisitionStopped(bool /*threadEnded*/) {}
+  // The faults that last now (after one began, ended or occurred again);
+  // may come on the acquisition thread.
+  virtual void faultsChanged(const std::vector<ActiveFault> & /*faults*/) {}
 };
 
 } // namespace station

@@ -20,11 +20,13 @@
 #include "runtime/background_work.h"
 #include "runtime/runtime_observer.h"
 #include "runtime/station_timers.h"
+#include "station/fault_log.h"
 #include "station/flight_recorder.h"
 #include "station/launch_detector.h"
 #include "station/radar_server_link.h"
 #include "station/telegram_handoff.h"
 #include "telemetry/acquisition_settings.h"
+#include "telemetry/serial_link.h"
 
 #include <chrono>
 #include <cstdint>
@@ -123,6 +125,9 @@ public:
   void setQuestionBox(QuestionBox *questions) { handOff_.setQuestions(questions ? *questions : questions_); }
 
   FlightRecorder &recorder() { return recorder_; }
+  FaultLog &faults() { return faults_; }
+  // A range invalid this long in a flight is a fault.
+  static constexpr uint32_t kRangeInvalidMs = 30000;
   TelegramHandOff &telegramHandOff() { return handOff_; }
   RadarServerLink *radarServerLink() { return radarLink_.get(); }
   const StationTimers &timers() const { return timers_; }
@@ -141,12 +146,19 @@ private:
   void minuteTick();
   void detectionTick();
   void notify();
+  // Once an acquisition cycle, on the loop's thread: the link's faults per
+  // module and kind, and a range that stays invalid in a flight.
+  void watchCycle();
 
   StationServices &s_;
   QuestionBox &questions_;
   RuntimeObserver &observer_;
   RuntimeSettings settings_;
   StationTimers timers_;
+  // Before the recorder, which reports to it.
+  FaultLog faults_;
+  std::array<telemetry::LinkFaultCounts, telemetry::kLinkModules> linkFaultsSeen_{};
+  std::optional<uint32_t> rangeInvalidSince_; // the loop thread's
   FlightRecorder recorder_;
   TelegramHandOff handOff_;
   std::unique_ptr<LaunchDetector> detector_;

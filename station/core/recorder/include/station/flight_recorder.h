@@ -11,6 +11,7 @@
 //   recorder.end();                  // "Конец полета"
 //   recorder.abandon();              // before every mode command
 #include "platform/textfile.h"
+#include "station/fault_log.h"
 #include "station/flight_clock.h"
 #include "station/flight_file_names.h"
 #include "station/server_channel.h"
@@ -45,6 +46,8 @@ public:
   FlightRecorder &operator=(const FlightRecorder &) = delete;
 
   void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+  // Where a flight file that cannot be created is reported (until the flight ends).
+  void setFaultLog(FaultLog *faults) { faults_ = faults; }
 
   // The information file takes dT and dU of the last pre-flight check from
   // the measurement state.
@@ -77,6 +80,7 @@ private:
   WorkLog &log_;
   OperatorProtocol &protocol_;
   FlightClock clock_;
+  FaultLog *faults_ = nullptr;
   Hooks hooks_;
 
   platform::TextFileWriter crd_;
