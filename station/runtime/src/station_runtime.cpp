@@ -73,6 +73,7 @@ StationRuntime::~StationRuntime() {
     // "Конец полета" would end it, so the flight is not taken for a crash.
     recorder_.end();
   }
+  faults_.closeAll(s_.clock.tickCount());
   s_.protocol.close();
 }
 

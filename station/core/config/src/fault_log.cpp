@@ -73,6 +73,20 @@ void FaultLog::settle(uint32_t now) {
   }
 }
 
+void FaultLog::closeAll(uint32_t now) {
+  {
+    std::lock_guard lock(mutex_);
+    if (faults_.empty()) {
+      return;
+    }
+    for (const auto &[key, e] : faults_) {
+      log_.writef("*Fault lasting at exit: %s (%ld in %u s)", key.c_str(), e.count, (now - e.began) / 1000u);
+    }
+    faults_.clear();
+  }
+  notify();
+}
+
 std::vector<ActiveFault> FaultLog::activeLocked() const {
   std::vector<ActiveFault> out;
   for (const auto &[key, e] : faults_) {

@@ -46,9 +46,12 @@ TEST(FaultLog, BeginsOnceCountsAndEndsAfterAQuietSpellOrWhenCleared) {
   EXPECT_EQ(m[2], "*Fault ended: range finder link: no reply (68 in 400 s)");
   EXPECT_EQ(m[3], "*Fault ended: flight file cannot be created (2 in 201 s)");
 
-  // A fault after its end begins again.
+  // A fault after its end begins again; one still on at exit is named as such.
   faults.occurred(kNoReply, 1, t + 300000);
   EXPECT_EQ(f.messages().size(), 5u);
+  faults.closeAll(t + 310000);
+  EXPECT_TRUE(faults.active().empty());
+  EXPECT_EQ(f.messages().back(), "*Fault lasting at exit: range finder link: no reply (1 in 10 s)");
 }
 
 } // namespace

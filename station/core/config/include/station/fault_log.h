@@ -45,6 +45,9 @@ public:
   void cleared(const std::string &logName, uint32_t now);
   // Ends the sporadic faults quiet for the quiet spell; once a cycle.
   void settle(uint32_t now);
+  // The station closes: the faults that still last are named as such, so
+  // that every beginning in the log has its closing line.
+  void closeAll(uint32_t now);
 
   std::vector<ActiveFault> active() const;
   // Told the active faults whenever one begins, ends or is counted again;
