@@ -4,13 +4,13 @@
 #include "complex_wnd.h"
 #include "main_frame.h"
 #include "parameter_wnd.h"
-#include "platform/dirclean.h"
 #include "runtime/station_runtime.h"
 #include "runtime_driver.h"
 #include "station/archive_dirs.h"
 #include "station/operator_protocol.h"
 #include "station/question_box.h"
 #include "station/radar_server_link.h"
+#include "station/scratch_directory.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
 #include "station/station_services.h"
@@ -111,14 +111,15 @@ int COrlendApp::initInstance() {
   services_->runtime = runtime_.get();
   driver_ = std::make_unique<RuntimeDriver>(*runtime_, clock);
   if (!config_->CmdProcessorName.empty()) {
-    // What a processor archived there after the last run ended stays with its flight.
-    TelegramHandOff::keepLeftProducts(config_->TempFileDir, config_->ArchiveFileDir);
-    // The scratch directory's files are removed directly, never through a shell.
-    std::string error;
-    platform::removeRegularFiles(config_->TempFileDir, &error);
-    if (!error.empty()) {
-      log_->writef("*Scratch directory not emptied: %s", error.c_str());
+    // What a processor archived there after the last run ended stays with its
+    // flight; the wipe is then refused where it would delete station files or
+    // flights, and that scratch directory is not read either.
+    std::error_code ec;
+    const std::filesystem::path stationDir = std::filesystem::current_path(ec);
+    if (scratchDirectoryConflict(config_->TempFileDir, config_->ArchiveFileDir, stationDir).empty()) {
+      TelegramHandOff::keepLeftProducts(config_->TempFileDir, config_->ArchiveFileDir);
     }
+    wipeScratchDirectory(config_->TempFileDir, config_->ArchiveFileDir, stationDir, *log_);
   }
   images_ = std::make_unique<StationImages>();
   images_->load();
@@ -236,12 +237,13 @@ bool COrlendApp::startTraining() {
 }
 
 void COrlendApp::requestExit(int code) {
+  // The request may come while a dialog's own event loop runs (a wizard step,
+  // the flight start dialog, a question): leaving every loop lets those
+  // dialogs return and go out of scope first, and exitInstance() tears the
+  // frame down once nothing on the stack holds one of its children.
   if (frame_) {
     frame_->allowClose();
-    frame_->close();
-    frame_.reset();
   }
-  recording_.reset();
   QCoreApplication::exit(code);
 }
 

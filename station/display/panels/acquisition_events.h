@@ -47,6 +47,13 @@ public:
   }
   void acquisitionStopped(bool threadEnded) override { emit acquisitionEnded(threadEnded); }
   void writeFaultChanged(const std::string &text) override { emit writeFault(QString::fromStdString(text)); }
+  void faultsChanged(const std::vector<ActiveFault> &faults) override {
+    QStringList list;
+    for (const ActiveFault &f : faults) {
+      list << QString::fromStdString(f.screen) + QStringLiteral(" (%1)").arg(f.count);
+    }
+    emit faultsShown(list);
+  }
 
 signals:
   void modulesRefreshed();
@@ -67,6 +74,8 @@ signals:
   void telegramHandedOff(const QString &kind, bool started);
   void acquisitionEnded(bool threadEnded);
   void writeFault(const QString &text);
+  // The faults that last now, as the operator reads them; empty when none.
+  void faultsShown(const QStringList &faults);
 };
 
 } // namespace station

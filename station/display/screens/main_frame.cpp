@@ -8,7 +8,10 @@
 #include "station/work_log.h"
 #include "telemetry/acquisition_loop.h"
 
+#include "acquisition_events.h"
+
 #include <QCloseEvent>
+#include <QLabel>
 
 namespace station {
 
@@ -26,8 +29,18 @@ CMainFrame::CMainFrame(const StationImages &images, int screenHeight, StationSer
                                                 [clock] { return clock->now(); }, clock->timerMs(1000)},
                                  this);
   parameter_->setGeometry(p.x, p.y, p.width, p.height);
+  // Over the foot of the parameter window: the faults the station sees now.
+  faultLine_ = new QLabel(this);
+  faultLine_->setGeometry(p.x + 4, p.y + p.height - 22, p.width - 8, 20);
+  faultLine_->setStyleSheet(QStringLiteral("QLabel { color: white; background: #b00000; padding: 0 4px; }"));
+  faultLine_->hide();
   if (events) {
     parameter_->connectAcquisition(*events);
+    connect(events, &AcquisitionEvents::faultsShown, faultLine_, [this](const QStringList &faults) {
+      faultLine_->setText(faults.join(QStringLiteral("; ")));
+      faultLine_->setVisible(!faults.isEmpty());
+      faultLine_->raise();
+    });
   }
   complex_ = new CComplexWnd(services, images, events, this);
   complex_->setGeometry(c.x, c.y, c.width, c.height);

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+
 namespace station {
 
 class CParameterWnd;
@@ -23,6 +25,8 @@ public:
   // Null when the panel could not be created (no radar server). Where a
   // radar server is used the panel is there but hidden until it answers.
   CComplexWnd *complexWnd() const;
+  // The line that names the faults while they last; hidden without any.
+  QLabel *faultLine() const { return faultLine_; }
   // Lets the next close request through (the orderly exit).
   void allowClose() { closeAllowed_ = true; }
   // Centres the window on the screen whose geometry is given.
@@ -36,6 +40,7 @@ private:
   CParameterWnd *parameter_ = nullptr;
   QPointer<CComplexWnd> complex_;
   bool closeAllowed_ = false;
+  QLabel *faultLine_ = nullptr;
 };
 
 } // namespace station

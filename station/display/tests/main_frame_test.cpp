@@ -4,6 +4,7 @@
 #include "station_flight_recording.h"
 #include "telegr_graph_wnd.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <QImage>
@@ -47,6 +48,31 @@ TEST(MainFrame, FixedSizeChildrenAndNoSystemButtons) {
   EXPECT_EQ(shot.size(), QSize(1440, 900));
   EXPECT_TRUE(shot.save(QString::fromStdString(artifactPath("station-window.png"))));
   EXPECT_TRUE(frame.close());
+}
+
+// The faults the runtime reports stand over the foot of the parameter window
+// while they last.
+TEST(MainFrame, TheFaultLineNamesTheFaultsWhileTheyLast) {
+  app();
+  PanelOptions options;
+  options.simulator = false;
+  PanelRig rig(options);
+  station::StationImages images;
+  ASSERT_TRUE(images.load());
+  station::CMainFrame frame(images, 1080, *rig.services, &rig.events);
+  frame.show();
+  QLabel *line = frame.faultLine();
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE(line->isVisible());
+  rig.events.faultsChanged({{"МИД: нет ответа", 3}, {"Файл полета не создан", 4}});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_EQ(line->text(), QString::fromUtf8("МИД: нет ответа (3); Файл полета не создан (4)"));
+  EXPECT_TRUE(frame.grab().toImage().save(QString::fromStdString(artifactPath("station-window-faults.png"))));
+  rig.events.faultsChanged({});
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(line->isVisible());
+  frame.allowClose();
 }
 
 TEST(MainFrame, TelegramButtonsFollowTheRecorderAndHandOffTheirKind) {

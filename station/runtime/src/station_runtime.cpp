@@ -1,6 +1,8 @@
 #include "runtime/station_runtime.h"
 
 #include "platform/process.h"
+#include "station/flight_file_names.h"
+#include "station/interrupted_flights.h"
 #include "station/operator_protocol.h"
 #include "station/question_box.h"
 #include "station/station_clock.h"
@@ -24,12 +26,27 @@ public:
   void post(const telemetry::LinkMessage &) override {}
 };
 
+const FaultName kRegistryFault{"registry value cannot be written", "Реестр: значение не записано"};
+const FaultName kRangeFault{"range stays invalid", "Дальность недостоверна"};
+
+// The work log's and the operator's names of a link fault.
+FaultName linkFaultName(int module, int kind, int receiverType) {
+  static constexpr const char *modules[telemetry::kLinkModules] = {"transceiver", "range finder", "tracking",
+                                                                   "telemetry",   "angles",       "AFC"};
+  static constexpr const char *kinds[telemetry::kLinkFaultKinds] = {
+      "no reply", "truncated reply", "garbled reply", "bad checksum", "line error"};
+  static constexpr const char *screenKinds[telemetry::kLinkFaultKinds] = {
+      "нет ответа", "неполный ответ", "искаженный ответ", "ошибка контрольной суммы", "ошибка линии"};
+  return {std::string(modules[module]) + " link: " + kinds[kind],
+          std::string(telemetry::moduleName(module, receiverType)) + ": " + screenKinds[kind]};
+}
+
 } // namespace
 
 StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions, RuntimeObserver &observer,
                                RuntimeSettings settings)
     : s_(services), questions_(questions), observer_(observer), settings_(settings),
-      questionQueue_(questions), timers_(services.clock),
+      questionQueue_(questions), timers_(services.clock), faults_(services.log),
       recorder_(services.config, services.sondes, services.state, services.log, services.protocol,
                 FlightClock::of(services.clock)),
       handOff_(services.config, services.state, questionQueue_),
@@ -42,11 +59,32 @@ StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions
   recorder_.setHooks(handOffHooks(handOff_, [this] { observer_.autoZoneSwitchSet(); }));
   recorder_.writeFaults().setHandler([this](const std::string &text) { observer_.writeFaultChanged(text); });
   work_.setNotifier([this] { notify(); });
+  faults_.setListener([this](const std::vector<ActiveFault> &faults) { observer_.faultsChanged(faults); });
+  recorder_.setFaultLog(&faults_);
+  s_.config.setWriteWatcher([this](std::string_view, bool written) {
+    if (written) {
+      faults_.cleared(kRegistryFault.log, s_.clock.tickCount());
+    } else {
+      faults_.raised(kRegistryFault, s_.clock.tickCount());
+    }
+  });
+  for (int m = 0; m < telemetry::kLinkModules; ++m) {
+    linkFaultsSeen_[m] = s_.link.faultCounts(m);
+  }
+  s_.loop.setCycleHook([this] { watchCycle(); });
 }
 
 StationRuntime::~StationRuntime() {
+  s_.loop.setCycleHook({});
+  s_.config.setWriteWatcher({});
   // The link's thread and its servers end before the objects they feed.
   radarLink_.reset();
+  if (recorder_.running()) {
+    // The station closes during a flight: the record ends as the operator's
+    // "Конец полета" would end it, so the flight is not taken for a crash.
+    recorder_.end();
+  }
+  faults_.closeAll(s_.clock.tickCount());
   s_.protocol.close();
 }
 
@@ -97,6 +135,7 @@ void StationRuntime::finishCreate() {
   }
   s_.protocol.create(std::filesystem::path(s_.config.ArchiveFileDir) / "Protocol.txt",
                      s_.config.StationLocation, s_.config.StationIndex);
+  reportInterruptedFlights();
   // A zero period would make the timer spin.
   const int period = static_cast<int>(std::clamp<uint32_t>(s_.config.ProtocolDelay, 10, 0x7FFFFFFF));
   timers_.start(kRecording, period, [this] {
@@ -107,6 +146,51 @@ void StationRuntime::finishCreate() {
     }
   });
   created_ = true;
+}
+
+void StationRuntime::reportInterruptedFlights() {
+  for (const std::string &base : findInterruptedFlights(s_.config.ArchiveFileDir)) {
+    const std::string name = std::filesystem::path(base).filename().string();
+    s_.log.writef("*Flight interrupted: \"%s\" was never ended", base.c_str());
+    s_.protocol.write("\n* Прерванный полет: " + name + " (запись не закончена)\n");
+    if (!markFlightInterrupted(base, s_.clock.now())) {
+      s_.log.writef("*Operator protocol cannot be reopened: \"%s%s\"", base.c_str(),
+                    FlightFileNames::kProtocol);
+    }
+    platform::PromptRequest r;
+    r.caption = "Прерванный полет";
+    r.text = "Запись полета " + name + " не была закончена: станция остановилась во время полета.";
+    r.icon = platform::PromptIcon::Warning;
+    questions_.ask(r, nullptr);
+  }
+}
+
+void StationRuntime::watchCycle() {
+  const uint32_t now = s_.clock.tickCount();
+  for (int m = 0; m < telemetry::kLinkModules; ++m) {
+    const telemetry::LinkFaultCounts counts = s_.link.faultCounts(m);
+    for (int k = 0; k < telemetry::kLinkFaultKinds; ++k) {
+      if (counts[k] > linkFaultsSeen_[m][k]) {
+        faults_.occurred(linkFaultName(m, k, int(s_.config.ReceiverType)), counts[k] - linkFaultsSeen_[m][k],
+                         now);
+      }
+    }
+    linkFaultsSeen_[m] = counts;
+  }
+  // Before the release the range finder may well have nothing to measure.
+  const telemetry::SondeFix fix = s_.state.Fix.get();
+  if (s_.state.FlightRunning != 0 && (!fix.RangeValid || fix.Range <= 0)) {
+    if (!rangeInvalidSince_) {
+      rangeInvalidSince_ = now;
+    }
+    if (now - *rangeInvalidSince_ >= kRangeInvalidMs) {
+      faults_.raised(kRangeFault, now);
+    }
+  } else {
+    rangeInvalidSince_.reset();
+    faults_.cleared(kRangeFault.log, now);
+  }
+  faults_.settle(now);
 }
 
 void StationRuntime::setRecordTick(std::function<void()> tick) {

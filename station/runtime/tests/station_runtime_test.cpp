@@ -2,6 +2,7 @@
 // the screen, the launch detection, a whole recorded flight with both
 // telegram questions answered and the hand-offs made off the owner's thread,
 // and the loop stopped off it - without any window.
+#include "platform/codepage.h"
 #include "runtime_fixture.h"
 #include "station/station_modes.h"
 
@@ -317,6 +318,55 @@ TEST(StationRuntime, TheLoopIsStoppedOffTheOwnersThreadAndRestartedInOrder) {
   rig.runtime->stopAcquisition();
   ASSERT_TRUE(rig.settle());
   EXPECT_FALSE(rig.loop.running());
+}
+
+} // namespace
+
+namespace {
+
+// A flight still running when the station closes is ended in the log and its
+// protocol; one whose record was cut off (the copy of a running flight's
+// protocol stands for a killed station) is named at the next start, once.
+TEST(StationRuntime, ClosingEndsTheFlightAndACutOffFlightIsNamedOnceAtTheNextStart) {
+  RuntimeRig rig;
+  const std::filesystem::path archive = rig.dir / "archive";
+  auto restart = [&rig] {
+    rig.runtime.reset();
+    rig.runtime = std::make_unique<StationRuntime>(*rig.services, rig.questions, rig.news);
+    rig.services->runtime = rig.runtime.get();
+    return rig.runtime->create();
+  };
+  ASSERT_TRUE(rig.runtime->create());
+  rig.runtime->startFlight();
+  rig.run(30000);
+  const std::string base = rig.state.FlightBase.get().substr(1);
+  std::filesystem::copy_file(archive / (base + ".prot"), archive / "20260114-2300.prot");
+
+  ASSERT_TRUE(restart());
+  const auto ended = platform::readTextLines(archive / (base + ".prot"));
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_TRUE(std::any_of(ended->begin(), ended->end(), [](const std::string &l) {
+    return l.starts_with("* Зондирование прекращено: 15/01/2026 00:00");
+  }));
+  EXPECT_EQ(countOf(readBytes(rig.dir / "orlend_log.txt"), "Flight: ended"), 1u);
+
+  // Only the cut-off flight is named: in the log, the new protocol and to the operator.
+  const std::string cut = (archive / "20260114-2300").string();
+  const std::string log = readBytes(rig.dir / "orlend_log.txt");
+  EXPECT_EQ(countOf(log, "*Flight interrupted:"), 1u);
+  EXPECT_NE(log.find("*Flight interrupted: \"" + cut + "\" was never ended"), std::string::npos);
+  const std::string protocol = platform::cp1251ToUtf8(readBytes(archive / "Protocol.txt"));
+  EXPECT_NE(protocol.find("* Прерванный полет: 20260114-2300 (запись не закончена)"), std::string::npos);
+  ASSERT_EQ(rig.questions.open.size(), 1u);
+  EXPECT_EQ(rig.questions.open[0].first.caption, "Прерванный полет");
+  EXPECT_NE(rig.questions.open[0].first.text.find("20260114-2300"), std::string::npos);
+  EXPECT_NE(
+      platform::cp1251ToUtf8(readBytes(archive / "20260114-2300.prot")).find("* Зондирование прервано:"),
+      std::string::npos);
+
+  ASSERT_TRUE(restart());
+  EXPECT_EQ(countOf(readBytes(rig.dir / "orlend_log.txt"), "*Flight interrupted:"), 1u) << "named once";
+  EXPECT_EQ(rig.questions.open.size(), 1u);
 }
 
 } // namespace

@@ -196,16 +196,24 @@ bool StationConfig::keptInMemory(const std::string &name) {
   return inMemory_;
 }
 
+void StationConfig::watchWrite(const std::string &name, bool written) {
+  if (writeWatcher_) {
+    writeWatcher_(name, written);
+  }
+}
+
 void StationConfig::writeDword(std::string_view name, uint32_t value) {
   const std::string n(name);
   if (keptInMemory(n)) {
     return;
   }
-  if (key_ && key_->setDword(n, value)) {
+  const bool written = key_ && key_->setDword(n, value);
+  if (written) {
     log_.writef("Registry key changed: %s = %#010x(%d)", n.c_str(), value, static_cast<int32_t>(value));
   } else {
     log_.writef("*Failed to change registry key %s", n.c_str());
   }
+  watchWrite(n, written);
 }
 
 void StationConfig::writeFloat(std::string_view name, float value) {
@@ -213,11 +221,13 @@ void StationConfig::writeFloat(std::string_view name, float value) {
   if (keptInMemory(n)) {
     return;
   }
-  if (key_ && key_->setDword(n, std::bit_cast<uint32_t>(value))) {
+  const bool written = key_ && key_->setDword(n, std::bit_cast<uint32_t>(value));
+  if (written) {
     log_.writef("Registry key changed: %s = %f", n.c_str(), static_cast<double>(value));
   } else {
     log_.writef("*Failed to change registry key %s", n.c_str());
   }
+  watchWrite(n, written);
 }
 
 void StationConfig::writeString(std::string_view name, std::string_view value) {
@@ -225,11 +235,13 @@ void StationConfig::writeString(std::string_view name, std::string_view value) {
   if (keptInMemory(n)) {
     return;
   }
-  if (key_ && key_->setString(n, value)) {
+  const bool written = key_ && key_->setString(n, value);
+  if (written) {
     log_.writef("Registry key changed: %s = \"%s\"", n.c_str(), std::string(value).c_str());
   } else {
     log_.writef("*Failed to change registry key %s", n.c_str());
   }
+  watchWrite(n, written);
 }
 
 std::string wigosIdOf(const StationConfig &config) {

@@ -2,6 +2,7 @@
 
 #include "platform/utf8.h"
 #include "station/flight_record_format.h"
+#include "station/interrupted_flights.h"
 #include "station/operator_protocol.h"
 #include "station/station_config.h"
 #include "station/strformat.h"
@@ -14,6 +15,8 @@
 namespace station {
 
 namespace {
+
+const FaultName kFileFault{"flight file cannot be created", "Файл полета не создан"};
 
 std::tm localTime(std::time_t t) {
   std::tm tm{};
@@ -79,6 +82,9 @@ bool FlightRecorder::openFile(platform::RowFile &file, const std::string &path) 
   }
   // The record goes on with the other files; this one's rows are skipped.
   log_.writef("*Flight file cannot be created: \"%s\"", path.c_str());
+  if (faultLog_) {
+    faultLog_->raised(kFileFault, clock_.tickCount());
+  }
   return false;
 }
 
@@ -229,13 +235,19 @@ void FlightRecorder::closeRecordFiles() {
       faults_.note(f->takeStatus());
     }
   }
+  if (faultLog_) {
+    // The files that could not be created belonged to this record.
+    faultLog_->cleared(kFileFault.log, clock_.tickCount());
+  }
 }
 
 void FlightRecorder::end() {
   const bool ran = running();
   state_.FlightRunning = 0;
   closeRecordFiles();
-  protocol_.write(strftimeString("\n* Зондирование прекращено: %d/%m/%Y %H:%M\n", localTime(clock_.now())));
+  // The entry that tells a later start this flight was ended, not cut off.
+  protocol_.write(strftimeString((std::string("\n") + kFlightEndEntry + " %d/%m/%Y %H:%M\n").c_str(),
+                                 localTime(clock_.now())));
   log_.write("Flight: ended");
   if (ran && hooks_.flightEnded) {
     hooks_.flightEnded();

@@ -3,6 +3,7 @@
 // (the base class) come on the loop's thread; everything declared here comes
 // on the runtime's owner thread, from a command or from pump(). Either way an
 // implementation only hands the news on (queued) and returns.
+#include "station/fault_log.h"
 #include "telemetry/acquisition_observer.h"
 
 #include <ctime>
@@ -40,6 +41,9 @@ public:
   // A record file or the raw data file cannot be written: the fault's text
   // ("Нет места на диске: …") while it lasts, "" once it is over.
   virtual void writeFaultChanged(const std::string & /*text*/) {}
+  // The faults that last now (after one began, ended or occurred again);
+  // may come on the acquisition thread.
+  virtual void faultsChanged(const std::vector<ActiveFault> & /*faults*/) {}
 };
 
 } // namespace station

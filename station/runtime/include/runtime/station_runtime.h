@@ -20,12 +20,14 @@
 #include "runtime/background_work.h"
 #include "runtime/runtime_observer.h"
 #include "runtime/station_timers.h"
+#include "station/fault_log.h"
 #include "station/flight_recorder.h"
 #include "station/launch_detector.h"
 #include "station/question_queue.h"
 #include "station/radar_server_link.h"
 #include "station/telegram_handoff.h"
 #include "telemetry/acquisition_settings.h"
+#include "telemetry/serial_link.h"
 
 #include <chrono>
 #include <cstdint>
@@ -132,6 +134,9 @@ public:
   }
 
   FlightRecorder &recorder() { return recorder_; }
+  FaultLog &faults() { return faults_; }
+  // A range invalid this long in a flight is a fault.
+  static constexpr uint32_t kRangeInvalidMs = 30000;
   TelegramHandOff &telegramHandOff() { return handOff_; }
   RadarServerLink *radarServerLink() { return radarLink_.get(); }
   const StationTimers &timers() const { return timers_; }
@@ -145,6 +150,9 @@ public:
 private:
   bool startRadarServerLink();
   void finishCreate();
+  // Flights of the archive month left without their end entry: named in the
+  // work log and the protocol, and to the operator, once each.
+  void reportInterruptedFlights();
   void secondTick();
   void minuteTick();
   void detectionTick();
@@ -152,6 +160,9 @@ private:
   void notify();
   // A BUFR report made off the owner's thread, its outcome in the work log.
   void makeReport(const TelegramHandOff::ReportJob &job);
+  // Once an acquisition cycle, on the loop's thread: the link's faults per
+  // module and kind, and a range that stays invalid in a flight.
+  void watchCycle();
 
   StationServices &s_;
   QuestionBox &questions_;
@@ -159,6 +170,10 @@ private:
   RuntimeSettings settings_;
   QuestionQueue questionQueue_;
   StationTimers timers_;
+  // Before the recorder, which reports to it.
+  FaultLog faults_;
+  std::array<telemetry::LinkFaultCounts, telemetry::kLinkModules> linkFaultsSeen_{};
+  std::optional<uint32_t> rangeInvalidSince_; // the loop thread's
   FlightRecorder recorder_;
   TelegramHandOff handOff_;
   std::unique_ptr<LaunchDetector> detector_;

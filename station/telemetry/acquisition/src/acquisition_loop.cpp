@@ -97,6 +97,7 @@ bool AcquisitionLoop::step() {
   const int phase = nextPhase_;
   if (phase == 0) {
     observer_.modulesRefresh();
+    cycleHook();
   }
   poll(phase, settings);
   nextPhase_ = (phase + 1) % 4;
@@ -104,6 +105,18 @@ bool AcquisitionLoop::step() {
     ++cycles_;
   }
   return true;
+}
+
+void AcquisitionLoop::setCycleHook(std::function<void()> hook) {
+  std::lock_guard lock(hookMutex_);
+  cycleHook_ = std::move(hook);
+}
+
+void AcquisitionLoop::cycleHook() {
+  std::lock_guard lock(hookMutex_);
+  if (cycleHook_) {
+    cycleHook_();
+  }
 }
 
 bool AcquisitionLoop::start() {
@@ -181,6 +194,7 @@ void AcquisitionLoop::run() {
   bool going = true;
   while (going && !stopping()) {
     observer_.modulesRefresh();
+    cycleHook();
     for (int p = 0; p < 4 && going; ++p) {
       going = phase(p);
     }

@@ -5,6 +5,27 @@
 namespace telemetry {
 
 namespace {
+
+// What a reply that could not be used looked like on the line.
+LinkFault replyFault(std::span<const uint8_t> got) {
+  if (got.empty()) {
+    return LinkFault::NoReply;
+  }
+  const FrameInfo frame = scanReply(got);
+  switch (frame.scan) {
+  case FrameScan::Incomplete:
+    return LinkFault::Truncated;
+  case FrameScan::Malformed:
+    return LinkFault::Garbage;
+  case FrameScan::Complete:
+    break;
+  }
+  return frame.checksumOk ? LinkFault::Garbage : LinkFault::BadChecksum;
+}
+
+} // namespace
+
+namespace {
 // Time-outs of the data line and of the selector line, in milliseconds.
 constexpr int kInterByteMs = 50;
 constexpr int kReadTotalMs = 500;
@@ -161,6 +182,7 @@ int SerialLink::transact(int module, std::span<const uint8_t> request, ReplyRule
   const size_t length = encodeRequest(request, buffer_);
   if (length == 0 || !lines_->write(buffer_.data(), length, kWriteTotalMs)) {
     result = kLinkIoError;
+    recordFault(module, LinkFault::LineError);
   } else {
     const long got = lines_->read(buffer_.data(), buffer_.size(), kInterByteMs, kReadTotalMs,
                                   [](const uint8_t *p, size_t n) {
@@ -170,16 +192,28 @@ int SerialLink::transact(int module, std::span<const uint8_t> request, ReplyRule
     wireBytes_ = length + size_t(std::max(got, 0L));
     if (got < 0) {
       result = kLinkIoError;
+      recordFault(module, LinkFault::LineError);
     } else if (decodeReply({buffer_.data(), size_t(got)}, reply_, dataLength) != 0 || dataLength < 3 ||
                reply_[2] != request[0] ||
                (rule.exact ? dataLength != rule.length : dataLength < rule.length)) {
       result = kLinkProtocolError;
+      recordFault(module, replyFault({buffer_.data(), size_t(got)}));
     } else {
       replyLength_ = dataLength;
     }
   }
   record(module, result == kLinkOk);
   return result;
+}
+
+LinkFaultCounts SerialLink::faultCounts(int module) const {
+  std::lock_guard list(listMutex_);
+  return module >= 0 && module < kLinkModules ? faults_[module] : LinkFaultCounts{};
+}
+
+void SerialLink::recordFault(int module, LinkFault fault) {
+  std::lock_guard list(listMutex_);
+  ++faults_[module][static_cast<int>(fault)];
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The station's configuration: every value of the station key, loaded once at
 // start with a logged default for each absent one.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ public:
   // run's values live in memory only); each still logs what it kept.
   void keepInMemory() { inMemory_ = true; }
   bool inMemory() const { return inMemory_; }
+  // Told of every write-back that reached (true) or failed to reach the registry.
+  void setWriteWatcher(std::function<void(std::string_view name, bool written)> watcher) {
+    writeWatcher_ = std::move(watcher);
+  }
 
   uint32_t Language = 0;
   uint32_t DebugStatus = 0;
@@ -104,6 +109,8 @@ private:
   WorkLog &log_;
   std::unique_ptr<platform::registry::Key> key_;
   bool inMemory_ = false;
+  std::function<void(std::string_view, bool)> writeWatcher_;
+  void watchWrite(const std::string &name, bool written);
 };
 
 // The WIGOS identifier the station reports: the setting, or the one WMO gave

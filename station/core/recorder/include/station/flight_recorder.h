@@ -14,6 +14,7 @@
 //   recorder.abandon();              // before every mode command
 #include "platform/row_file.h"
 #include "platform/textfile.h"
+#include "station/fault_log.h"
 #include "station/flight_clock.h"
 #include "station/flight_file_names.h"
 #include "station/record_write_faults.h"
@@ -50,6 +51,8 @@ public:
   FlightRecorder &operator=(const FlightRecorder &) = delete;
 
   void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+  // Where a flight file that cannot be created is reported (until the flight ends).
+  void setFaultLog(FaultLog *faults) { faultLog_ = faults; }
 
   // The information file takes dT and dU of the last pre-flight check from
   // the measurement state.
@@ -87,6 +90,7 @@ private:
   WorkLog &log_;
   OperatorProtocol &protocol_;
   FlightClock clock_;
+  FaultLog *faultLog_ = nullptr;
   Hooks hooks_;
 
   platform::RowFile crd_;

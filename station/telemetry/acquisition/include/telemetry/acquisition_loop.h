@@ -52,6 +52,9 @@ public:
   // ArchiveFileDir is used at the next start.
   void setSettings(const AcquisitionSettings &settings);
   AcquisitionSettings settings() const;
+  // Runs once a cycle on the loop's thread, after the module lamps' refresh
+  // (the station's fault watch). Setting it waits for a call under way.
+  void setCycleHook(std::function<void()> hook);
   // The flip-over pause (17 s); shorter in tests.
   void setFlipOverPause(std::chrono::milliseconds pause);
 
@@ -119,6 +122,9 @@ private:
   int nextPhase_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<long> cycles_{0};
+  std::mutex hookMutex_;
+  std::function<void()> cycleHook_;
+  void cycleHook();
   std::chrono::steady_clock::duration lastWork_{}; // the loop thread's own
 };
 

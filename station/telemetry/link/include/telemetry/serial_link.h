@@ -45,6 +45,19 @@ struct LinkStatistics {
   int recentFailures = 0;
 };
 
+// Why an exchange with a module failed, as far as the line shows it.
+enum class LinkFault : int {
+  NoReply = 0, // nothing came back in time
+  Truncated,   // a reply began but did not end in time
+  Garbage,     // bytes that are no frame, or a frame that answers another request
+  BadChecksum, // a whole frame whose checksum does not match
+  LineError,   // the line itself failed (write or read error)
+};
+constexpr int kLinkFaultKinds = 5;
+// How often each kind occurred, since the link was made; never reset, so a
+// reader takes differences.
+using LinkFaultCounts = std::array<long, kLinkFaultKinds>;
+
 // Reply length rule: exactly or at least `length` data bytes.
 struct ReplyRule {
   size_t length;
@@ -90,6 +103,7 @@ public:
   void resetStatistics();
   // module 0..5, or -1 for the sum over all modules.
   LinkStatistics statistics(int module) const;
+  LinkFaultCounts faultCounts(int module) const;
 
   void setDriveMultiplier(int k) { driveMultiplier_ = k; }
   // Called on the acquisition thread after each executed queued command,
@@ -160,6 +174,7 @@ private:
   void dropLines();
   int enqueue(LinkCommand command);
   void record(int module, bool success);
+  void recordFault(int module, LinkFault fault);
   int repeated(uint8_t attempts, const std::function<int()> &send);
 
   // lineMutex_ keeps open/close away from a running transaction; listMutex_
@@ -185,6 +200,7 @@ private:
     int position = 0;
   };
   std::array<ModuleStats, kLinkModules> stats_{};
+  std::array<LinkFaultCounts, kLinkModules> faults_{};
   std::function<void(const LinkCommand &, int)> observer_;
 };
 
