@@ -233,13 +233,31 @@ bool COrlendApp::startTraining() {
 }
 
 void COrlendApp::requestExit(int code) {
+  // The event loop ends once the runtime has, with this code: not at once
+  // with 0 as the last window closes.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   if (frame_) {
     frame_->allowClose();
     frame_->close();
     frame_.reset();
   }
   recording_.reset();
-  QCoreApplication::exit(code);
+  if (leaving_) {
+    return;
+  }
+  leaving_ = true;
+  if (!runtime_ || !events_) {
+    QCoreApplication::exit(code);
+    return;
+  }
+  // The loop may be in the middle of a transaction and the radar servers
+  // take their grace period to end: the runtime ends them off this thread
+  // and the event loop ends when they have, or after kExitWaitMs at most.
+  QObject::connect(
+      events_.get(), &AcquisitionEvents::runtimeShutDown, qApp, [code] { QCoreApplication::exit(code); },
+      Qt::QueuedConnection);
+  QTimer::singleShot(kExitWaitMs, qApp, [code] { QCoreApplication::exit(code); });
+  runtime_->shutdown();
 }
 
 void COrlendApp::exitInstance() {
@@ -247,11 +265,12 @@ void COrlendApp::exitInstance() {
   frame_.reset();
   recording_.reset();
   driver_.reset();
-  if (loop_) {
-    loop_->stop();
+  // The runtime ends the loop, the radar server link and closes the
+  // protocol; its background work finishes what was posted (usually done by
+  // now: requestExit() waited for it).
+  if (runtime_) {
+    runtime_->shutdown();
   }
-  // The runtime ends the radar server link and closes the protocol; its
-  // background work finishes what was posted.
   runtime_.reset();
   questions_.reset();
   services_.reset();

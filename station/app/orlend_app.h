@@ -66,8 +66,11 @@ public:
   StationFlightRecording *flightRecording() { return recording_.get(); }
   StationRuntime &runtime() { return *runtime_; }
 
-  // The orderly exit: closes the frame and leaves the event loop with code.
+  // The orderly exit: closes the frame, ends the runtime off this thread and
+  // leaves the event loop with code once it has ended.
   void requestExit(int code = 0);
+  // The longest the event loop waits for the runtime's end (real ms).
+  static constexpr int kExitWaitMs = 10000;
   // The training run's simulators; null outside training mode.
   TrainingSimulators *training() { return training_.get(); }
 
@@ -96,6 +99,7 @@ private:
   std::unique_ptr<StationFlightRecording> recording_;
   std::string archiveYear_;
   std::string archiveMonth_;
+  bool leaving_ = false;
 };
 
 } // namespace station

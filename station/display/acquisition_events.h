@@ -46,6 +46,7 @@ public:
     emit telegramHandedOff(QString::fromStdString(kind), started);
   }
   void acquisitionStopped(bool threadEnded) override { emit acquisitionEnded(threadEnded); }
+  void shutDown() override { emit runtimeShutDown(); }
 
 signals:
   void modulesRefreshed();
@@ -65,6 +66,7 @@ signals:
   void launchSeen();
   void telegramHandedOff(const QString &kind, bool started);
   void acquisitionEnded(bool threadEnded);
+  void runtimeShutDown();
 };
 
 } // namespace station

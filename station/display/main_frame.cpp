@@ -47,8 +47,8 @@ CMainFrame::CMainFrame(const StationImages &images, int screenHeight, StationSer
 }
 
 CMainFrame::~CMainFrame() {
-  // The loop goes first: it must not report to windows that are going.
-  services_.loop.stop();
+  // The loop runs on: its news come queued and go nowhere once the windows
+  // have gone; the runtime stops it off this thread.
   delete parameter_;
   parameter_ = nullptr;
   delete complex_.data();

@@ -29,9 +29,42 @@ StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions
 }
 
 StationRuntime::~StationRuntime() {
-  // The link's thread and its servers end before the objects they feed.
-  radarLink_.reset();
+  // The link's thread and its servers end before the objects they feed: the
+  // work's destructor finishes the posted stop.
+  if (!shuttingDown_ && radarLink_) {
+    recorder_.setServerAges(nullptr);
+    work_.post([link = std::shared_ptr<RadarServerLink>(std::move(radarLink_))] { link->stop(); });
+  }
   s_.protocol.close();
+}
+
+void StationRuntime::shutdown() {
+  if (shuttingDown_) {
+    return;
+  }
+  shuttingDown_ = true;
+  for (const int id : {kRecording, kWarmUp, kLaunchDetection, kSecond, kMinute}) {
+    timers_.stop(id);
+  }
+  // The link is no longer the owner's: pump() stops dispatching it, and the
+  // recorder ages channel 1 on its own clock.
+  recorder_.setServerAges(nullptr);
+  std::shared_ptr<RadarServerLink> link(std::move(radarLink_));
+  telemetry::AcquisitionLoop &loop = s_.loop;
+  ++stopsPending_;
+  work_.post(
+      [&loop, link]() mutable {
+        loop.stop();
+        if (link) {
+          // Ends its servers (a grace period each) and joins its thread.
+          link->stop();
+          link.reset();
+        }
+      },
+      [this] {
+        --stopsPending_;
+        observer_.shutDown();
+      });
 }
 
 void StationRuntime::setNotifier(std::function<void()> notifier) {
@@ -214,6 +247,9 @@ void StationRuntime::setWarmUp(bool on, std::function<void()> step) {
 }
 
 void StationRuntime::startAcquisition(const telemetry::AcquisitionSettings &settings) {
+  if (shuttingDown_) {
+    return;
+  }
   telemetry::AcquisitionLoop &loop = s_.loop;
   if (stopsPending_ > 0) {
     // After the stop under way, in order.

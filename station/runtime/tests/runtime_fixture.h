@@ -84,6 +84,7 @@ struct NewsLog : station::RuntimeObserver {
     news.push_back("handed off " + kind + (started ? "" : " (not started)"));
   }
   void acquisitionStopped(bool ended) override { news.push_back(ended ? "stopped" : "stop pending"); }
+  void shutDown() override { news.push_back("shut down"); }
 };
 
 struct RuntimeRig {

@@ -9,11 +9,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
 using station::StationRuntime;
+
+// A peer that holds every read on the data line until the test lets it go:
+// the acquisition thread is in the middle of a transaction for as long as
+// the test wants.
+class HeldLine : public telemetry::LineTransport {
+public:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int reading = 0; // reads now held
+  };
+  explicit HeldLine(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+  bool writeSelector(const uint8_t *, size_t, int) override { return true; }
+  void discardInput() override {}
+  bool write(const uint8_t *, size_t, int) override { return true; }
+  long read(uint8_t *, size_t, int, int, const CompleteFn &) override {
+    std::unique_lock lock(gate_->mutex);
+    ++gate_->reading;
+    gate_->changed.notify_all();
+    gate_->changed.wait(lock, [this] { return gate_->open; });
+    --gate_->reading;
+    return 0;
+  }
+
+private:
+  std::shared_ptr<Gate> gate_;
+};
 
 TEST(StationRuntime, CreatesItsProtocolAndTimersAndTicksOnStationTime) {
   RuntimeRig rig;
@@ -236,6 +266,57 @@ TEST(StationRuntime, TheLoopIsStoppedOffTheOwnersThreadAndRestartedInOrder) {
   EXPECT_TRUE(rig.runtime->acquisitionRunning());
   rig.runtime->stopAcquisition();
   ASSERT_TRUE(rig.settle());
+  EXPECT_FALSE(rig.loop.running());
+}
+
+TEST(StationRuntime, TheOwnersThreadGoesOnWhileTheLoopAndTheRunEndOnAHeldLine) {
+  RuntimeRig rig;
+  auto gate = std::make_shared<HeldLine::Gate>();
+  ASSERT_EQ(rig.link.open(std::make_unique<HeldLine>(gate)), 0);
+  const auto held = [&gate](bool open) {
+    std::unique_lock lock(gate->mutex);
+    gate->open = open;
+    gate->changed.notify_all();
+    if (!open) {
+      // A ceiling only: the loop's first read comes at once.
+      ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->reading > 0; }));
+    }
+  };
+  telemetry::AcquisitionSettings settings;
+  settings.ArchiveFileDir = (rig.dir / "archive").string();
+  settings.LoopDelay = 5;
+  ASSERT_TRUE(rig.runtime->create());
+  rig.runtime->setValuesShown(true);
+
+  for (const bool wholeRun : {false, true}) {
+    SCOPED_TRACE(wholeRun ? "shutdown" : "switch-off");
+    rig.news.news.clear();
+    rig.news.seconds.clear();
+    rig.runtime->startAcquisition(settings);
+    held(false);
+    // The loop is held in a transaction; neither call waits for it.
+    if (wholeRun) {
+      rig.runtime->shutdown();
+    } else {
+      rig.runtime->stopAcquisition();
+    }
+    EXPECT_TRUE(rig.runtime->backgroundBusy());
+    EXPECT_TRUE(rig.news.news.empty());
+    // The owner's thread keeps the station's time meanwhile (the timers stop
+    // with the run, not with the loop).
+    rig.run(3000);
+    EXPECT_EQ(rig.news.seconds.size(), wholeRun ? 0u : 3u);
+    {
+      std::lock_guard lock(gate->mutex);
+      EXPECT_EQ(gate->reading, 1) << "the line is still held";
+    }
+    held(true);
+    ASSERT_TRUE(rig.settle());
+    EXPECT_EQ(rig.news.news, std::vector<std::string>{wholeRun ? "shut down" : "stopped"});
+    EXPECT_FALSE(rig.loop.running());
+  }
+  // A run that has ended starts nothing again.
+  rig.runtime->startAcquisition(settings);
   EXPECT_FALSE(rig.loop.running());
 }
 

@@ -37,6 +37,9 @@ public:
   virtual void handedOff(const std::string & /*kind*/, bool /*started*/) {}
   // A stop of the acquisition loop asked for with stopAcquisition() has ended.
   virtual void acquisitionStopped(bool /*threadEnded*/) {}
+  // Everything shutdown() ended (the loop, the radar server link and its
+  // servers) has ended.
+  virtual void shutDown() {}
 };
 
 } // namespace station

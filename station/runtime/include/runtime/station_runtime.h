@@ -111,6 +111,12 @@ public:
   void stopAcquisition();
   // Running and no stop under way.
   bool acquisitionRunning() const;
+  // The end of the run: the timers stop, and the acquisition loop, the radar
+  // server link and its servers are ended off the owner's thread; the
+  // observer's shutDown() tells when they have. The destructor does the same
+  // when this was not called, and waits for it.
+  void shutdown();
+  bool shuttingDown() const { return shuttingDown_; }
   // The operator chose another sonde kind: its server is ended off the
   // owner's thread, and the dropped connection brings up the new one.
   void terminateRadarServer();
@@ -155,6 +161,7 @@ private:
   int stopsPending_ = 0;
   std::function<void()> recordTick_;
   bool created_ = false;
+  bool shuttingDown_ = false;
   // The last minute tick's height (km) and station tick, for the ascent rate.
   std::optional<std::pair<double, uint32_t>> lastMinute_;
 };
