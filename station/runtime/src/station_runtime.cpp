@@ -8,6 +8,7 @@
 #include "station/station_services.h"
 #include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
+#include "telemetry/serial_link.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -51,10 +52,12 @@ void StationRuntime::shutdown() {
   recorder_.setServerAges(nullptr);
   std::shared_ptr<RadarServerLink> link(std::move(radarLink_));
   telemetry::AcquisitionLoop &loop = s_.loop;
+  telemetry::SerialLink &serial = s_.link;
   ++stopsPending_;
   work_.post(
-      [&loop, link]() mutable {
+      [&loop, &serial, link]() mutable {
         loop.stop();
+        serial.close();
         if (link) {
           // Ends its servers (a grace period each) and joins its thread.
           link->stop();
@@ -263,15 +266,34 @@ void StationRuntime::startAcquisition(const telemetry::AcquisitionSettings &sett
   loop.start();
 }
 
-void StationRuntime::stopAcquisition() {
+void StationRuntime::stopAcquisition(bool closeLink) {
   telemetry::AcquisitionLoop &loop = s_.loop;
+  telemetry::SerialLink &link = s_.link;
   auto ended = std::make_shared<bool>(false);
   ++stopsPending_;
-  work_.post([&loop, ended] { *ended = loop.stop(); },
-             [this, ended] {
-               --stopsPending_;
-               observer_.acquisitionStopped(*ended);
-             });
+  work_.post(
+      [&loop, &link, ended, closeLink] {
+        *ended = loop.stop();
+        if (closeLink) {
+          link.close();
+        }
+      },
+      [this, ended] {
+        --stopsPending_;
+        observer_.acquisitionStopped(*ended);
+      });
+}
+
+void StationRuntime::openLink(const std::string &lineComm, const std::string &lineSel,
+                              std::function<void(int)> opened) {
+  telemetry::SerialLink &link = s_.link;
+  if (stopsPending_ == 0) {
+    opened(link.open(lineComm, lineSel));
+    return;
+  }
+  auto rc = std::make_shared<int>(0);
+  work_.post([&link, rc, lineComm, lineSel] { *rc = link.open(lineComm, lineSel); },
+             [rc, opened = std::move(opened)] { opened(*rc); });
 }
 
 bool StationRuntime::acquisitionRunning() const {

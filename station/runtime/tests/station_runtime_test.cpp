@@ -272,7 +272,6 @@ TEST(StationRuntime, TheLoopIsStoppedOffTheOwnersThreadAndRestartedInOrder) {
 TEST(StationRuntime, TheOwnersThreadGoesOnWhileTheLoopAndTheRunEndOnAHeldLine) {
   RuntimeRig rig;
   auto gate = std::make_shared<HeldLine::Gate>();
-  ASSERT_EQ(rig.link.open(std::make_unique<HeldLine>(gate)), 0);
   const auto held = [&gate](bool open) {
     std::unique_lock lock(gate->mutex);
     gate->open = open;
@@ -292,16 +291,23 @@ TEST(StationRuntime, TheOwnersThreadGoesOnWhileTheLoopAndTheRunEndOnAHeldLine) {
     SCOPED_TRACE(wholeRun ? "shutdown" : "switch-off");
     rig.news.news.clear();
     rig.news.seconds.clear();
+    ASSERT_EQ(rig.link.open(std::make_unique<HeldLine>(gate)), 0);
     rig.runtime->startAcquisition(settings);
     held(false);
-    // The loop is held in a transaction; neither call waits for it.
+    // The loop is held in a transaction; neither call waits for it, nor for
+    // the link's close after it.
+    std::optional<int> opened;
     if (wholeRun) {
       rig.runtime->shutdown();
     } else {
-      rig.runtime->stopAcquisition();
+      rig.runtime->stopAcquisition(true);
+      // A switch-on at once opens the link after that close.
+      rig.runtime->openLink(rig.config->LineComm, rig.config->LineSel, [&](int rc) { opened = rc; });
     }
     EXPECT_TRUE(rig.runtime->backgroundBusy());
     EXPECT_TRUE(rig.news.news.empty());
+    EXPECT_TRUE(rig.link.isOpen());
+    EXPECT_FALSE(opened);
     // The owner's thread keeps the station's time meanwhile (the timers stop
     // with the run, not with the loop).
     rig.run(3000);
@@ -314,6 +320,9 @@ TEST(StationRuntime, TheOwnersThreadGoesOnWhileTheLoopAndTheRunEndOnAHeldLine) {
     ASSERT_TRUE(rig.settle());
     EXPECT_EQ(rig.news.news, std::vector<std::string>{wholeRun ? "shut down" : "stopped"});
     EXPECT_FALSE(rig.loop.running());
+    EXPECT_FALSE(rig.link.isOpen());
+    // The rig's line is no port: the open came after the close and failed.
+    EXPECT_EQ(opened, wholeRun ? std::nullopt : std::optional<int>(telemetry::kLinkNotOpen));
   }
   // A run that has ended starts nothing again.
   rig.runtime->startAcquisition(settings);

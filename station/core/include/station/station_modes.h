@@ -88,7 +88,8 @@ public:
 private:
   void changed();
   void abandonFlight();
-  void stopLoop();
+  // closeLink: the switch-off's close of the serial link follows the stop.
+  void stopLoop(bool closeLink = false);
   void parameterScreen(bool on);
   void parameterTabs(bool on);
   void stopWarmUp();
@@ -103,6 +104,8 @@ private:
   // The panel is the target of its own queued commands; their completions
   // are of no interest to it.
   std::shared_ptr<telemetry::LinkCompletionTarget> target_;
+  // Expires with the modes: the runtime may answer an open after they went.
+  std::shared_ptr<StationModes *> self_ = std::make_shared<StationModes *>(this);
 };
 
 } // namespace station

@@ -106,9 +106,14 @@ public:
   // it starts once that stop has ended.
   void startAcquisition(const telemetry::AcquisitionSettings &settings);
   // The acquisition loop is stopped off the owner's thread (it may wait for
-  // a transaction on the line); the observer's acquisitionStopped() tells
-  // when it has.
-  void stopAcquisition();
+  // a transaction on the line), and with closeLink (the switch-off) the
+  // serial link closed after it; the observer's acquisitionStopped() tells
+  // when that has happened.
+  void stopAcquisition(bool closeLink = false);
+  // The switch-on opens the serial link; after a stop still under way it
+  // opens once that has ended. `opened` gets the open's result, at once or
+  // from pump().
+  void openLink(const std::string &lineComm, const std::string &lineSel, std::function<void(int)> opened);
   // Running and no stop under way.
   bool acquisitionRunning() const;
   // The end of the run: the timers stop, and the acquisition loop, the radar
