@@ -18,7 +18,6 @@
 #include "station/work_log.h"
 #include "station_flight_recording.h"
 #include "station_images.h"
-#include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
 #include "telemetry/serial_port.h"
@@ -86,7 +85,6 @@ int COrlendApp::initInstance() {
     }
   }
   events_ = std::make_unique<AcquisitionEvents>();
-  loop_ = std::make_unique<telemetry::AcquisitionLoop>(*link_, *state_, *events_);
   if (options_.unattended) {
     // A wizard has no default answer: unattended, each one is cancelled
     // (and said so on standard error) unless a script drives it.
@@ -97,7 +95,7 @@ int COrlendApp::initInstance() {
   state_->setTickSource([&clock] { return clock.tickCount(); });
   state_->setCalendarSource([&clock] { return clock.now(); });
   services_ = std::make_unique<StationServices>(StationServices{
-      *config_, *log_, *sondes_, *link_, *state_, *loop_, *protocol_, prompt_, clock, wizardScript_.get()});
+      *config_, *log_, *sondes_, *link_, *state_, nullptr, *protocol_, prompt_, clock, wizardScript_.get()});
   if (training_) {
     services_->radarServerPort = training_->serverPort();
   }
@@ -106,6 +104,9 @@ int COrlendApp::initInstance() {
       services_->radarServerPort != 0 ? services_->radarServerPort : radarServerPortSetting();
   runtimeSettings.radarServerRetry = services_->radarServerRetryInterval;
   questions_ = std::make_unique<PromptQuestionBox>(prompt_);
+  // The runtime owns the acquisition loop, the recorder, the launch
+  // detection, the radar server link and the timers; the windows reach the
+  // loop through the services.
   runtime_ = std::make_unique<StationRuntime>(*services_, *questions_, *events_, runtimeSettings);
   services_->runtime = runtime_.get();
   driver_ = std::make_unique<RuntimeDriver>(*runtime_, clock);
@@ -275,7 +276,6 @@ void COrlendApp::exitInstance() {
   questions_.reset();
   services_.reset();
   wizardScript_.reset();
-  loop_.reset();
   events_.reset();
   sondes_.reset();
   config_.reset();

@@ -12,7 +12,6 @@
 namespace telemetry {
 class SerialLink;
 class MeasurementState;
-class AcquisitionLoop;
 } // namespace telemetry
 
 namespace station {
@@ -60,7 +59,6 @@ public:
   platform::Prompt &prompt() { return prompt_; }
   telemetry::SerialLink &link() { return *link_; }
   telemetry::MeasurementState &state() { return *state_; }
-  telemetry::AcquisitionLoop &loop() { return *loop_; }
   AcquisitionEvents &acquisitionEvents() { return *events_; }
   StationServices &services() { return *services_; }
   StationFlightRecording *flightRecording() { return recording_.get(); }
@@ -88,7 +86,6 @@ private:
   std::unique_ptr<StationConfig> config_;
   std::unique_ptr<CRuzSondes> sondes_;
   std::unique_ptr<AcquisitionEvents> events_;
-  std::unique_ptr<telemetry::AcquisitionLoop> loop_;
   std::unique_ptr<WizardScript> wizardScript_;
   std::unique_ptr<StationServices> services_;
   std::unique_ptr<QuestionBox> questions_; // until the flight recording brings its own

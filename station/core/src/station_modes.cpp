@@ -66,7 +66,7 @@ void StationModes::stopLoop(bool closeLink) {
   if (s_.runtime) {
     s_.runtime->stopAcquisition(closeLink);
   } else {
-    s_.loop.stop();
+    s_.loop->stop();
     if (closeLink) {
       s_.link.close();
     }
@@ -163,7 +163,7 @@ void StationModes::switchPower() {
 void StationModes::checkUp() {
   abandonFlight();
   view_.closeModeDialog();
-  if (s_.runtime ? !s_.runtime->acquisitionRunning() : !s_.loop.running()) {
+  if (s_.runtime ? !s_.runtime->acquisitionRunning() : !s_.loop->running()) {
     telemetry::AcquisitionSettings settings = telemetry::acquisitionSettings(s_.config);
     // The loop's phases are station time: a faster clock polls faster.
     settings.LoopDelay = static_cast<uint32_t>(
@@ -172,8 +172,8 @@ void StationModes::checkUp() {
     if (s_.runtime) {
       s_.runtime->startAcquisition(settings);
     } else {
-      s_.loop.setSettings(settings);
-      s_.loop.start();
+      s_.loop->setSettings(settings);
+      s_.loop->start();
     }
   }
   s_.link.resetStatistics();

@@ -114,7 +114,7 @@ struct ModesRig {
                                                    f.log);
     protocol.create(f.dir / "Protocol.txt", config->StationLocation, config->StationIndex);
     services = std::make_unique<station::StationServices>(station::StationServices{
-        *config, f.log, *sondes, link, state, loop, protocol, prompt, clock, nullptr});
+        *config, f.log, *sondes, link, state, &loop, protocol, prompt, clock, nullptr});
     modes = std::make_unique<station::StationModes>(*services, view);
     modes->setFlightRecording(&recorder);
     firstMessage = f.messages().size();

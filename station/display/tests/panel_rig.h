@@ -138,7 +138,7 @@ struct PanelRig {
     loop = std::make_unique<telemetry::AcquisitionLoop>(link, state, events);
     protocol = std::make_unique<station::OperatorProtocol>(log);
     services = std::make_unique<station::StationServices>(station::StationServices{
-        *config, log, *sondes, link, state, *loop, *protocol, prompt, clock, &script});
+        *config, log, *sondes, link, state, loop.get(), *protocol, prompt, clock, &script});
     services->radarServerRetryInterval = o.radarServerRetry;
     services->radarServerPort = o.radarServerPort;
     images.load();

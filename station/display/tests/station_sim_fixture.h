@@ -111,7 +111,7 @@ public:
     sondes_ = std::make_unique<station::CRuzSondes>(std::vector<std::string>{}, objects.log);
     protocol_ = std::make_unique<station::OperatorProtocol>(objects.log);
     services_ = std::make_unique<station::StationServices>(
-        station::StationServices{*objects.config, objects.log, *sondes_, objects.link, objects.state, loop_,
+        station::StationServices{*objects.config, objects.log, *sondes_, objects.link, objects.state, &loop_,
                                  *protocol_, prompt_, *clock_, nullptr});
     questions_ = std::make_unique<station::PromptQuestionBox>(prompt_);
     runtime_ = std::make_unique<station::StationRuntime>(*services_, *questions_, relay_);

@@ -20,7 +20,12 @@ StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions
     : s_(services), questions_(questions), observer_(observer), settings_(settings), timers_(services.clock),
       recorder_(services.config, services.sondes, services.state, services.log, services.protocol,
                 FlightClock::of(services.clock)),
-      handOff_(services.config, services.state, questions) {
+      handOff_(services.config, services.state, questions),
+      ownLoop_(services.loop
+                   ? nullptr
+                   : std::make_unique<telemetry::AcquisitionLoop>(services.link, services.state, observer)),
+      loop_(services.loop ? services.loop : ownLoop_.get()) {
+  s_.loop = loop_;
   handOff_.setPanel(
       [this](const std::vector<std::string> &kinds, bool on) { observer_.telegramKindsEnabled(kinds, on); });
   // A "Yes" to a question of the flight takes the same way as a button.
@@ -35,6 +40,13 @@ StationRuntime::~StationRuntime() {
   if (!shuttingDown_ && radarLink_) {
     recorder_.setServerAges(nullptr);
     work_.post([link = std::shared_ptr<RadarServerLink>(std::move(radarLink_))] { link->stop(); });
+  }
+  if (ownLoop_) {
+    // Its stop may wait for a transaction on the line, its thread's end too.
+    s_.loop = nullptr;
+    work_.post([loop = std::shared_ptr<telemetry::AcquisitionLoop>(std::move(ownLoop_))]() mutable {
+      loop.reset();
+    });
   }
   s_.protocol.close();
 }
@@ -51,7 +63,7 @@ void StationRuntime::shutdown() {
   // recorder ages channel 1 on its own clock.
   recorder_.setServerAges(nullptr);
   std::shared_ptr<RadarServerLink> link(std::move(radarLink_));
-  telemetry::AcquisitionLoop &loop = s_.loop;
+  telemetry::AcquisitionLoop &loop = *loop_;
   telemetry::SerialLink &serial = s_.link;
   ++stopsPending_;
   work_.post(
@@ -253,7 +265,7 @@ void StationRuntime::startAcquisition(const telemetry::AcquisitionSettings &sett
   if (shuttingDown_) {
     return;
   }
-  telemetry::AcquisitionLoop &loop = s_.loop;
+  telemetry::AcquisitionLoop &loop = *loop_;
   if (stopsPending_ > 0) {
     // After the stop under way, in order.
     work_.post([&loop, settings] {
@@ -267,7 +279,7 @@ void StationRuntime::startAcquisition(const telemetry::AcquisitionSettings &sett
 }
 
 void StationRuntime::stopAcquisition(bool closeLink) {
-  telemetry::AcquisitionLoop &loop = s_.loop;
+  telemetry::AcquisitionLoop &loop = *loop_;
   telemetry::SerialLink &link = s_.link;
   auto ended = std::make_shared<bool>(false);
   ++stopsPending_;
@@ -297,7 +309,7 @@ void StationRuntime::openLink(const std::string &lineComm, const std::string &li
 }
 
 bool StationRuntime::acquisitionRunning() const {
-  return stopsPending_ == 0 && s_.loop.running();
+  return stopsPending_ == 0 && loop_->running();
 }
 
 void StationRuntime::terminateRadarServer() {

@@ -159,7 +159,7 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   ASSERT_TRUE(modes.panel().complexOn);
   EXPECT_TRUE(rig.runtime->timers().active(StationRuntime::kSecond));
   modes.checkUp();
-  EXPECT_TRUE(rig.loop.running());
+  EXPECT_TRUE(rig.loop().running());
   EXPECT_TRUE(std::filesystem::exists(rig.dir / "archive" / "20260115-0000.cd"));
   modes.prepareFlight();
   ASSERT_TRUE(modes.panel().button(station::kButtonFlight).enabled);
@@ -226,7 +226,7 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   // Switched off: the loop stops off this thread.
   modes.switchPower();
   ASSERT_TRUE(rig.settle());
-  EXPECT_FALSE(rig.loop.running());
+  EXPECT_FALSE(rig.loop().running());
   EXPECT_EQ(rig.news.news.back(), "stopped");
 
   // One row every 10 s of station time, the early ascent before them; the
@@ -266,7 +266,7 @@ TEST(StationRuntime, TheLoopIsStoppedOffTheOwnersThreadAndRestartedInOrder) {
   EXPECT_TRUE(rig.runtime->acquisitionRunning());
   rig.runtime->stopAcquisition();
   ASSERT_TRUE(rig.settle());
-  EXPECT_FALSE(rig.loop.running());
+  EXPECT_FALSE(rig.loop().running());
 }
 
 TEST(StationRuntime, TheOwnersThreadGoesOnWhileTheLoopAndTheRunEndOnAHeldLine) {
@@ -319,14 +319,14 @@ TEST(StationRuntime, TheOwnersThreadGoesOnWhileTheLoopAndTheRunEndOnAHeldLine) {
     held(true);
     ASSERT_TRUE(rig.settle());
     EXPECT_EQ(rig.news.news, std::vector<std::string>{wholeRun ? "shut down" : "stopped"});
-    EXPECT_FALSE(rig.loop.running());
+    EXPECT_FALSE(rig.loop().running());
     EXPECT_FALSE(rig.link.isOpen());
     // The rig's line is no port: the open came after the close and failed.
     EXPECT_EQ(opened, wholeRun ? std::nullopt : std::optional<int>(telemetry::kLinkNotOpen));
   }
   // A run that has ended starts nothing again.
   rig.runtime->startAcquisition(settings);
-  EXPECT_FALSE(rig.loop.running());
+  EXPECT_FALSE(rig.loop().running());
 }
 
 } // namespace

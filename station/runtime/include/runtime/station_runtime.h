@@ -34,6 +34,10 @@
 #include <optional>
 #include <string>
 
+namespace telemetry {
+class AcquisitionLoop;
+}
+
 namespace station {
 
 struct StationServices;
@@ -51,6 +55,8 @@ public:
   enum Timer { kRecording = 1, kWarmUp, kLaunchDetection, kSecond, kMinute };
 
   // The services, the question box and the observer outlive the runtime.
+  // Without a loop in the services the runtime creates the acquisition loop
+  // (its news go to the observer), owns it and puts it into the services.
   StationRuntime(StationServices &services, QuestionBox &questions, RuntimeObserver &observer,
                  RuntimeSettings settings = {});
   ~StationRuntime();
@@ -133,6 +139,7 @@ public:
   // given at construction.
   void setQuestionBox(QuestionBox *questions) { handOff_.setQuestions(questions ? *questions : questions_); }
 
+  telemetry::AcquisitionLoop &loop() { return *loop_; }
   FlightRecorder &recorder() { return recorder_; }
   TelegramHandOff &telegramHandOff() { return handOff_; }
   RadarServerLink *radarServerLink() { return radarLink_.get(); }
@@ -157,6 +164,8 @@ private:
   StationTimers timers_;
   FlightRecorder recorder_;
   TelegramHandOff handOff_;
+  std::unique_ptr<telemetry::AcquisitionLoop> ownLoop_; // null when the services brought one
+  telemetry::AcquisitionLoop *loop_;
   std::unique_ptr<LaunchDetector> detector_;
   std::unique_ptr<RadarServerLink> radarLink_;
   // Before the work: its thread may notify until it ends.
