@@ -204,6 +204,11 @@ void StationRuntime::minuteTick() {
 void StationRuntime::startFlight() {
   timers_.stop(kLaunchDetection);
   recorder_.start();
+  if (recorder_.running()) {
+    // The raw file of the check-up is named after the launch from here on,
+    // like the flight's own files.
+    loop_->nameRawFileAfterLaunch(s_.state.FlightStartTime.get());
+  }
 }
 
 void StationRuntime::endFlight() {

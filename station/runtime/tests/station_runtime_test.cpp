@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -169,6 +170,11 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
                           [](const std::string &n) { return n.starts_with("kinds off"); }));
   rig.news.news.clear();
 
+  // The balloon is filled for a while: the launch comes in a later minute
+  // than the check-up.
+  for (int i = 0; i < 130; ++i) {
+    sonde.step();
+  }
   // "Автопуск": the detection needs its heights on the ground first.
   rig.runtime->prepareLaunchDetection();
   rig.runtime->armLaunchDetection();
@@ -190,6 +196,9 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
                                       "zone switch"}));
   const std::string base = rig.state.FlightBase.get();
   ASSERT_EQ(base.size(), 14u) << base;
+  ASSERT_NE(base, "/20260115-0000");
+  // The check-up's raw file goes on under the flight's name.
+  EXPECT_FALSE(std::filesystem::exists(rig.dir / "archive" / "20260115-0000.cd"));
   EXPECT_TRUE(rig.runtime->flightRunning());
 
   // Above 5 km the ground-layer question; "Yes" hands off off the owner's thread.
@@ -238,9 +247,20 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   for (const double rate : climbing) {
     EXPECT_NEAR(rate, 5.0, 0.01);
   }
-  // The record files and the protocol share the flight's base.
-  for (const char *ext : {".crd", ".info", ".tu", ".tu2", ".prot"}) {
-    EXPECT_TRUE(std::filesystem::exists(rig.dir / "archive" / (base.substr(1) + ext))) << ext;
+  // The raw file, the record files and the protocol share the flight's base,
+  // stamped from the station clock, and so do the hand-off's copies; only
+  // the detection's trace keeps the second it was armed.
+  std::set<std::string> archive;
+  for (const auto &e : std::filesystem::directory_iterator(rig.dir / "archive")) {
+    if (e.path().extension() != ".file1") {
+      archive.insert(e.path().filename().string());
+    }
+  }
+  const std::string stem = base.substr(1);
+  EXPECT_EQ(archive, (std::set<std::string>{stem + ".cd", stem + ".crd", stem + ".info", stem + ".tu",
+                                            stem + ".tu2", stem + ".prot"}));
+  for (const char *ext : {".crd", ".info", ".tu"}) {
+    EXPECT_TRUE(std::filesystem::exists(scratchBase + ext)) << ext;
   }
   const auto protocol = platform::readTextLines(rig.dir / "archive" / (base.substr(1) + ".prot"));
   ASSERT_TRUE(protocol.has_value());
