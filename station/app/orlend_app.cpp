@@ -140,8 +140,8 @@ int COrlendApp::initInstance() {
     frame_->setWindowTitle(QString::fromUtf8("Учебный режим - ") + frame_->windowTitle());
   }
   if (CComplexWnd *panel = frame_->complexWnd()) {
-    recording_ =
-        std::make_unique<StationFlightRecording>(*runtime_, *services_, frame_.get(), options_.unattended);
+    recording_ = std::make_unique<StationFlightRecording>(*runtime_, *events_, *services_, frame_.get(),
+                                                          options_.unattended);
     if (training_) {
       // The operator lets the simulated balloon go with "Пуск" or "Автопуск".
       recording_->setReleaseHook([this] {
@@ -152,7 +152,7 @@ int COrlendApp::initInstance() {
     }
     panel->setFlightRecording(recording_.get());
     if (CParameterWnd *screen = frame_->parameterWnd()) {
-      recording_->attachScreen(*screen, *events_);
+      recording_->attachScreen(*screen);
     }
     // Queued: the exit is confirmed inside the panel's own click handler.
     QObject::connect(

@@ -6,7 +6,6 @@
 #include "station/station_clock.h"
 #include "station/station_services.h"
 #include "station/work_log.h"
-#include "telemetry/acquisition_loop.h"
 
 #include <QCloseEvent>
 
@@ -21,10 +20,11 @@ CMainFrame::CMainFrame(const StationImages &images, int screenHeight, StationSer
   const Rect p = parameterWindowRect(size.width, size.height);
   const Rect c = complexWindowRect(size.width, size.height);
   const StationClock *clock = &services.clock;
-  parameter_ = new CParameterWnd(images,
-                                 DisplayContext{services.state, services.link, services.config, services.log,
-                                                [clock] { return clock->now(); }, clock->timerMs(1000)},
-                                 this);
+  parameter_ =
+      new CParameterWnd(images,
+                        DisplayContext{StationReadings(services.state), services.link, services.config,
+                                       services.log, [clock] { return clock->now(); }, clock->timerMs(1000)},
+                        this);
   parameter_->setGeometry(p.x, p.y, p.width, p.height);
   if (events) {
     parameter_->connectAcquisition(*events);

@@ -4,7 +4,6 @@
 #include "panel_style.h"
 #include "station/work_log.h"
 #include "station_images.h"
-#include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
 
 #include "group_frame.h"
@@ -78,7 +77,7 @@ CTrackGraphWnd::CTrackGraphWnd(const DisplayContext &context, const StationImage
     connect(b, &QPushButton::clicked, this, [this, id] { pressButton(id); });
     buttons_[size_t(i)] = b;
   }
-  buttons_[4]->setText(QString::fromStdString(nudgeStepText(context_.state.NudgeStep)));
+  buttons_[4]->setText(QString::fromStdString(nudgeStepText(context_.readings.nudgeStep())));
   // Manual drive is where the station starts.
   buttons_[7]->setChecked(true);
   buttons_[7]->setEnabled(false);
@@ -116,12 +115,12 @@ void CTrackGraphWnd::resizeEvent(QResizeEvent *) {
 }
 
 void CTrackGraphWnd::refreshLive() {
-  slider_->setValue(context_.state.AzimuthCode);
+  slider_->setValue(context_.readings.azimuthCode());
   update(QRect(QPoint(0, 30), QPoint(width() - 130, 190)));
 }
 
 void CTrackGraphWnd::pressButton(int id) {
-  const int step = context_.state.NudgeStep;
+  const int step = context_.readings.nudgeStep();
   switch (id) {
   case kNudgeAzimuthMinus:
     nudge(-step, 0);
@@ -136,8 +135,8 @@ void CTrackGraphWnd::pressButton(int id) {
     nudge(0, -step);
     break;
   case kNudgeStepButton:
-    context_.state.NudgeStep = nextNudgeStep(step);
-    buttons_[4]->setText(QString::fromStdString(nudgeStepText(context_.state.NudgeStep)));
+    context_.readings.setNudgeStep(nextNudgeStep(step));
+    buttons_[4]->setText(QString::fromStdString(nudgeStepText(context_.readings.nudgeStep())));
     break;
   case kDriveLocal:
   case kDriveDistant:
@@ -162,13 +161,13 @@ void CTrackGraphWnd::driveMode(int id) {
     b->setChecked(other == id);
     b->setEnabled(other != id);
   }
-  context_.state.AutoDrive = mode.autoDrive;
+  context_.readings.setAutoDrive(mode.autoDrive);
   context_.log.write(mode.logLine);
 }
 
 std::array<uint16_t, 4> CTrackGraphWnd::chosenSignals() const {
-  return telemetry::trackSignals(smoothed_->isChecked() ? context_.state.TrackSmoothed.get()
-                                                        : context_.state.TrackReply.get());
+  return telemetry::trackSignals(smoothed_->isChecked() ? context_.readings.trackSmoothed()
+                                                        : context_.readings.trackReply());
 }
 
 void CTrackGraphWnd::paintEvent(QPaintEvent *) {
@@ -185,8 +184,8 @@ void CTrackGraphWnd::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.fillPath(disc, kPlotGrey);
   p.setRenderHint(QPainter::Antialiasing, false);
-  const int lineY =
-      context_.state.ElevationCode > 4999 ? (er.top() + er.bottom()) / 4 : 3 * (er.top() + er.bottom()) / 4;
+  const int lineY = context_.readings.elevationCode() > 4999 ? (er.top() + er.bottom()) / 4
+                                                             : 3 * (er.top() + er.bottom()) / 4;
   p.setPen(QPen(Qt::white, 1));
   p.drawLine(er.left(), lineY, er.right(), lineY);
   p.setPen(QPen(Qt::black, 1));

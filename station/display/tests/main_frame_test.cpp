@@ -61,8 +61,9 @@ TEST(MainFrame, TelegramButtonsFollowTheRecorderAndHandOffTheirKind) {
   station::StationImages images;
   ASSERT_TRUE(images.load());
   station::CMainFrame frame(images, 1080, *rig.services, &rig.events);
-  station::StationFlightRecording recording(frame.complexWnd()->runtime(), *rig.services, &frame, true);
-  recording.attachScreen(*frame.parameterWnd(), rig.events);
+  station::StationFlightRecording recording(frame.complexWnd()->runtime(), rig.events, *rig.services, &frame,
+                                            true);
+  recording.attachScreen(*frame.parameterWnd());
   station::CTelegrGraphWnd *telegrams = frame.parameterWnd()->telegrGraph();
 
   recording.handOff().enablePanel(true);

@@ -75,7 +75,7 @@ TEST(PanelServerFlight, StaleAndRestartedServerDuringARecordedFlight) {
   ASSERT_TRUE(rig.simReady());
   ASSERT_TRUE(waitUntil([&] { return rig.panel->created(); }));
   RadarServerLink &link = *rig.panel->radarServerLink();
-  StationFlightRecording recording(rig.panel->runtime(), *rig.services, rig.panel.get(), false);
+  StationFlightRecording recording(rig.panel->runtime(), rig.events, *rig.services, rig.panel.get(), false);
   recording.setDetectionPeriod(100);
   recording.recorder().setServerAges(&link.ages());
   rig.panel->setFlightRecording(&recording);

@@ -313,6 +313,10 @@ void StationRuntime::openLink(const std::string &lineComm, const std::string &li
              [rc, opened = std::move(opened)] { opened(*rc); });
 }
 
+StationReadings StationRuntime::readings() {
+  return StationReadings(s_.state);
+}
+
 bool StationRuntime::acquisitionRunning() const {
   return stopsPending_ == 0 && loop_->running();
 }

@@ -105,7 +105,10 @@ struct RuntimeRig {
   std::unique_ptr<station::StationRuntime> runtime;
   telemetry::AcquisitionLoop &loop() { return runtime->loop(); }
 
-  explicit RuntimeRig(const std::vector<std::string> &values = {}) {
+  // The runtime's news go to `observer` instead of `news` when one is given
+  // (the windows' Qt signals).
+  explicit RuntimeRig(const std::vector<std::string> &values = {},
+                      station::RuntimeObserver *observer = nullptr) {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     ::setenv("WINREG_DIR", hive.path().c_str(), 1);
@@ -135,7 +138,7 @@ struct RuntimeRig {
     state.setCalendarSource([this] { return clock.t; });
     services = std::make_unique<station::StationServices>(station::StationServices{
         *config, log, *sondes, link, state, nullptr, protocol, prompt, clock, nullptr});
-    runtime = std::make_unique<station::StationRuntime>(*services, questions, news);
+    runtime = std::make_unique<station::StationRuntime>(*services, questions, observer ? *observer : news);
     services->runtime = runtime.get();
     ::setenv("AERO_ARGV_LOG", (dir / "argv.log").c_str(), 1);
   }

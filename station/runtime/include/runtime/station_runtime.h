@@ -19,6 +19,7 @@
 //   runtime.startFlight(); runtime.handOff("KN4TelegrammAB"); runtime.endFlight();
 #include "runtime/background_work.h"
 #include "runtime/runtime_observer.h"
+#include "runtime/station_readings.h"
 #include "runtime/station_timers.h"
 #include "station/flight_recorder.h"
 #include "station/launch_detector.h"
@@ -140,6 +141,8 @@ public:
   void setQuestionBox(QuestionBox *questions) { handOff_.setQuestions(questions ? *questions : questions_); }
 
   telemetry::AcquisitionLoop &loop() { return *loop_; }
+  // What the windows show of the acquisition.
+  StationReadings readings();
   FlightRecorder &recorder() { return recorder_; }
   TelegramHandOff &telegramHandOff() { return handOff_; }
   RadarServerLink *radarServerLink() { return radarLink_.get(); }
