@@ -46,6 +46,8 @@ void StationFlightRecording::attachScreen(CParameterWnd &screen) {
   CTelegrGraphWnd *telegrams = screen.telegrGraph();
   QObject::connect(&events, &AcquisitionEvents::telegramKindsSwitched, telegrams,
                    &CTelegrGraphWnd::enableKinds);
+  QObject::connect(&events, &AcquisitionEvents::telegramHandedOff, telegrams, &CTelegrGraphWnd::handedOff,
+                   Qt::QueuedConnection);
   telegrams->setHandOff([this](const std::string &kind) { runtime_.handOff(kind); });
   QObject::connect(&events, &AcquisitionEvents::autoZoneSwitchChanged, screen.transrGraph(),
                    &CTransrGraphWnd::syncZone);

@@ -72,8 +72,11 @@ TEST(MainFrame, TelegramButtonsFollowTheRecorderAndHandOffTheirKind) {
     EXPECT_TRUE(telegrams->button(id)->isEnabled()) << id;
   }
   telegrams->button(103)->click();
+  EXPECT_FALSE(telegrams->button(103)->isEnabled()) << "held while its hand-off is under way";
+  EXPECT_TRUE(telegrams->button(104)->isEnabled());
   ASSERT_TRUE(waitUntil([&] { return readBytes(argvLog).find("[KN4Telegramm]") != std::string::npos; }))
       << readBytes(argvLog);
+  EXPECT_TRUE(waitUntil([&] { return telegrams->button(103)->isEnabled(); })) << "back once it is done";
   recording.handOff().enablePanel(false);
   EXPECT_FALSE(telegrams->button(103)->isEnabled());
   ::unsetenv("AERO_ARGV_LOG");
