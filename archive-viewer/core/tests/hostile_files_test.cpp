@@ -127,7 +127,7 @@ TEST(HostileFiles, AreRefusedByFileLineAndFieldOrReadWithinTheDeadline) {
           return out;
         },
         5s);
-    ASSERT_TRUE(answer) << "not read within 5 s";
+    ASSERT_TRUE(answer) << "not read within 5 s of processor time";
     const auto lines = platform::splitLines(*answer);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].substr(0, 8), "drawable") << lines[0];

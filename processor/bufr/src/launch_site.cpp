@@ -2,8 +2,10 @@
 
 #include "bufr/temp_bufr.h"
 #include "engine/flight_data_collector.h"
+#include "table_b.h"
 #include "telegrams/kn4_groups.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -12,6 +14,11 @@
 namespace zuf {
 
 namespace {
+
+bool carriesSerialNumber(const std::string &serial) {
+  return serial.size() <= static_cast<std::size_t>(kSerialNumberCharacters) &&
+         std::all_of(serial.begin(), serial.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
 
 std::optional<int> digit(char c) {
   if (c >= '0' && c <= '9') {
@@ -154,7 +161,12 @@ LaunchSite launchSiteOf(const FlightInfo &info) {
   } else {
     throw BufrEncodeError("WIGOS identifier: \"" + info.wigosId + "\" is not series-issuer-issue-local");
   }
-  site.serialNumber = info.sondeSerialNumber;
+  // The serial number is typed by the operator, often with Cyrillic letters
+  // the report cannot carry; it is then left missing rather than costing the
+  // whole report.
+  if (carriesSerialNumber(info.sondeSerialNumber)) {
+    site.serialNumber = info.sondeSerialNumber;
+  }
   return site;
 }
 

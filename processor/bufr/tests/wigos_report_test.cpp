@@ -93,7 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                           "0123456",
                           42,
                           55,
-                          37}),
+                          37},
+                      MetadataCase{"serial_number_in_cyrillic_left_missing",
+                                   {"--launch", "2026-07-03 11:30", "--atmosphere", "midlatitude",
+                                    "--station-index", "27612", "--lat", "55", "--lon", "-37"},
+                                   "SondeSerialNumber: \xc0\xc1"
+                                   "12345\r\n",
+                                   {"0", "20000", "0", "27612"},
+                                   "",
+                                   0,
+                                   55,
+                                   37}),
     [](const auto &info) { return std::string(info.param.what); });
 
 TEST(WigosIdentifier, ParsedOrRefused) {

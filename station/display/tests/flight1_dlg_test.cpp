@@ -2,9 +2,9 @@
 // readiness lines, "Автопуск" ticked and cleared, a release detected by the
 // runtime on its hand-moved clock, and a telegram question left open while
 // the recording timer goes on.
-#include "../../core/tests/recorder_fixture.h"
 #include "../../runtime/tests/runtime_fixture.h"
 #include "acquisition_events.h"
+#include "recorder_fixture.h"
 #include "flight1_dlg.h"
 #include "qt_question_box.h"
 #include "station/telegram_handoff.h"

@@ -1,6 +1,6 @@
 // The settings sheet: the warning, each page's values in memory, in the
 // registry file and in the writers' order, the refusals and the restart notice.
-#include "../../core/tests/log_fixture.h"
+#include "log_fixture.h"
 #include "dialog_test_support.h"
 #include "platform/prompt.h"
 #include "platform/registry.h"

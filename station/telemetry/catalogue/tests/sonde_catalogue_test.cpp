@@ -1,4 +1,4 @@
-#include "../../core/tests/log_fixture.h"
+#include "log_fixture.h"
 #include "telemetry/sonde_catalogue.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "../../core/tests/log_fixture.h"
+#include "log_fixture.h"
 #include "station/station_config.h"
 #include "telemetry/check_up_test.h"
 #include "telemetry/pre_flight.h"

@@ -24,7 +24,7 @@ double slantRangeKm(double heightKm, double elevationDeg) {
 }
 
 const std::filesystem::path kGolden =
-    std::filesystem::path(AERO_SOURCE_DIR) / "station/core/tests/golden/detected-flight";
+    std::filesystem::path(AERO_SOURCE_DIR) / "station/core/recorder/tests/golden/detected-flight";
 
 class RecorderGolden : public ::testing::TestWithParam<const char *> {
 protected:
