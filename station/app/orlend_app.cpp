@@ -19,7 +19,6 @@
 #include "station/work_log.h"
 #include "station_flight_recording.h"
 #include "station_images.h"
-#include "telemetry/acquisition_loop.h"
 #include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
 #include "telemetry/serial_port.h"
@@ -87,7 +86,6 @@ int COrlendApp::initInstance() {
     }
   }
   events_ = std::make_unique<AcquisitionEvents>();
-  loop_ = std::make_unique<telemetry::AcquisitionLoop>(*link_, *state_, *events_);
   if (options_.unattended) {
     // A wizard has no default answer: unattended, each one is cancelled
     // (and said so on standard error) unless a script drives it.
@@ -98,7 +96,7 @@ int COrlendApp::initInstance() {
   state_->setTickSource([&clock] { return clock.tickCount(); });
   state_->setCalendarSource([&clock] { return clock.now(); });
   services_ = std::make_unique<StationServices>(StationServices{
-      *config_, *log_, *sondes_, *link_, *state_, *loop_, *protocol_, prompt_, clock, wizardScript_.get()});
+      *config_, *log_, *sondes_, *link_, *state_, nullptr, *protocol_, prompt_, clock, wizardScript_.get()});
   if (training_) {
     services_->radarServerPort = training_->serverPort();
   }
@@ -107,6 +105,9 @@ int COrlendApp::initInstance() {
       services_->radarServerPort != 0 ? services_->radarServerPort : radarServerPortSetting();
   runtimeSettings.radarServerRetry = services_->radarServerRetryInterval;
   questions_ = std::make_unique<PromptQuestionBox>(prompt_);
+  // The runtime owns the acquisition loop, the recorder, the launch
+  // detection, the radar server link and the timers; the windows reach the
+  // loop through the services.
   runtime_ = std::make_unique<StationRuntime>(*services_, *questions_, *events_, runtimeSettings);
   services_->runtime = runtime_.get();
   driver_ = std::make_unique<RuntimeDriver>(*runtime_, clock);
@@ -143,8 +144,8 @@ int COrlendApp::initInstance() {
     frame_->setWindowTitle(QString::fromUtf8("Учебный режим - ") + frame_->windowTitle());
   }
   if (CComplexWnd *panel = frame_->complexWnd()) {
-    recording_ =
-        std::make_unique<StationFlightRecording>(*runtime_, *services_, frame_.get(), options_.unattended);
+    recording_ = std::make_unique<StationFlightRecording>(*runtime_, *events_, *services_, frame_.get(),
+                                                          options_.unattended);
     if (training_) {
       // The operator lets the simulated balloon go with "Пуск" or "Автопуск".
       recording_->setReleaseHook([this] {
@@ -155,7 +156,7 @@ int COrlendApp::initInstance() {
     }
     panel->setFlightRecording(recording_.get());
     if (CParameterWnd *screen = frame_->parameterWnd()) {
-      recording_->attachScreen(*screen, *events_);
+      recording_->attachScreen(*screen);
     }
     // Queued: the exit is confirmed inside the panel's own click handler.
     QObject::connect(
@@ -241,10 +242,28 @@ void COrlendApp::requestExit(int code) {
   // the flight start dialog, a question): leaving every loop lets those
   // dialogs return and go out of scope first, and exitInstance() tears the
   // frame down once nothing on the stack holds one of its children.
+  // The event loop ends once the runtime has, with this code: not at once
+  // with 0 as the last window closes.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   if (frame_) {
     frame_->allowClose();
   }
-  QCoreApplication::exit(code);
+  if (leaving_) {
+    return;
+  }
+  leaving_ = true;
+  if (!runtime_ || !events_) {
+    QCoreApplication::exit(code);
+    return;
+  }
+  // The loop may be in the middle of a transaction and the radar servers
+  // take their grace period to end: the runtime ends them off this thread
+  // and the event loop ends when they have, or after kExitWaitMs at most.
+  QObject::connect(
+      events_.get(), &AcquisitionEvents::runtimeShutDown, qApp, [code] { QCoreApplication::exit(code); },
+      Qt::QueuedConnection);
+  QTimer::singleShot(kExitWaitMs, qApp, [code] { QCoreApplication::exit(code); });
+  runtime_->shutdown();
 }
 
 void COrlendApp::exitInstance() {
@@ -252,16 +271,16 @@ void COrlendApp::exitInstance() {
   frame_.reset();
   recording_.reset();
   driver_.reset();
-  if (loop_) {
-    loop_->stop();
+  // The runtime ends the loop, the radar server link and closes the
+  // protocol; its background work finishes what was posted (usually done by
+  // now: requestExit() waited for it).
+  if (runtime_) {
+    runtime_->shutdown();
   }
-  // The runtime ends the radar server link and closes the protocol; its
-  // background work finishes what was posted.
   runtime_.reset();
   questions_.reset();
   services_.reset();
   wizardScript_.reset();
-  loop_.reset();
   events_.reset();
   sondes_.reset();
   config_.reset();

@@ -12,7 +12,6 @@
 namespace telemetry {
 class SerialLink;
 class MeasurementState;
-class AcquisitionLoop;
 } // namespace telemetry
 
 namespace station {
@@ -60,14 +59,16 @@ public:
   platform::Prompt &prompt() { return prompt_; }
   telemetry::SerialLink &link() { return *link_; }
   telemetry::MeasurementState &state() { return *state_; }
-  telemetry::AcquisitionLoop &loop() { return *loop_; }
   AcquisitionEvents &acquisitionEvents() { return *events_; }
   StationServices &services() { return *services_; }
   StationFlightRecording *flightRecording() { return recording_.get(); }
   StationRuntime &runtime() { return *runtime_; }
 
-  // The orderly exit: closes the frame and leaves the event loop with code.
+  // The orderly exit: closes the frame, ends the runtime off this thread and
+  // leaves the event loop with code once it has ended.
   void requestExit(int code = 0);
+  // The longest the event loop waits for the runtime's end (real ms).
+  static constexpr int kExitWaitMs = 10000;
   // The training run's simulators; null outside training mode.
   TrainingSimulators *training() { return training_.get(); }
 
@@ -85,7 +86,6 @@ private:
   std::unique_ptr<StationConfig> config_;
   std::unique_ptr<CRuzSondes> sondes_;
   std::unique_ptr<AcquisitionEvents> events_;
-  std::unique_ptr<telemetry::AcquisitionLoop> loop_;
   std::unique_ptr<WizardScript> wizardScript_;
   std::unique_ptr<StationServices> services_;
   std::unique_ptr<QuestionBox> questions_; // until the flight recording brings its own
@@ -96,6 +96,7 @@ private:
   std::unique_ptr<StationFlightRecording> recording_;
   std::string archiveYear_;
   std::string archiveMonth_;
+  bool leaving_ = false;
 };
 
 } // namespace station

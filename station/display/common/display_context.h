@@ -5,8 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "runtime/station_readings.h"
+
 namespace telemetry {
-class MeasurementState;
 class SerialLink;
 } // namespace telemetry
 
@@ -16,7 +17,8 @@ class StationConfig;
 class WorkLog;
 
 struct DisplayContext {
-  telemetry::MeasurementState &state;
+  // What the runtime publishes of the acquisition.
+  StationReadings readings;
   telemetry::SerialLink &link;
   const StationConfig &config;
   WorkLog &log;

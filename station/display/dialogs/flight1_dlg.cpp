@@ -1,11 +1,7 @@
-// Before any Qt header: Qt's "signals" keyword would rename a parameter there.
-#include "telemetry/measurement_state.h"
-
+#include "flight1_dlg.h"
 #include "acquisition_events.h"
 #include "dialog_units.h"
-#include "flight1_dlg.h"
 #include "runtime/station_runtime.h"
-#include "station/flight_recorder.h"
 #include "station/strformat.h"
 #include "station/wizard_script.h"
 
@@ -15,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace station {
@@ -27,9 +24,8 @@ std::string rangeReadiness(int coarseCount) {
   return coarseCount == 0 ? "- ОК (N=0)" : strprintf("- Внимание (N=%d)", coarseCount);
 }
 
-CFlight1Dlg::CFlight1Dlg(const StationConfig &config, telemetry::MeasurementState &state,
-                         FlightRecorder &recorder, QWidget *parent, FlightClock clock)
-    : QDialog(parent), detector_(config, state, recorder.launchTrace(), std::move(clock)) {
+CFlight1Dlg::CFlight1Dlg(StationRuntime &runtime, AcquisitionEvents &events, QWidget *parent)
+    : QDialog(parent), runtime_(runtime) {
   setObjectName("Flight1Dlg");
   setWindowTitle("Начало полета - Шаг 1/1");
   const QFont font = DialogUnits::dialogFont();
@@ -38,11 +34,12 @@ CFlight1Dlg::CFlight1Dlg(const StationConfig &config, telemetry::MeasurementStat
   auto *group = new QGroupBox("Готовность к выпуску");
   auto *grid = new QGridLayout(group);
   grid->addWidget(new QLabel("Проверьте режимы работы комплекса"), 0, 0, 1, 2);
-  zone_ = new QLabel(QString::fromStdString(zoneReadiness(state.NearZone != 0)));
+  const StationReadings readings = runtime_.readings();
+  zone_ = new QLabel(QString::fromStdString(zoneReadiness(readings.nearZone())));
   zone_->setObjectName("1010");
   tracking_ = new QLabel("-");
   tracking_->setObjectName("1011");
-  const auto record = state.RangeRecord.get();
+  const auto record = readings.rangeRecord();
   range_ = new QLabel(QString::fromStdString(rangeReadiness(record[1])));
   range_->setObjectName("1012");
   grid->addWidget(new QLabel("Зона"), 1, 0);
@@ -81,19 +78,11 @@ CFlight1Dlg::CFlight1Dlg(const StationConfig &config, telemetry::MeasurementStat
   const DialogUnits units(font);
   setFixedSize(QSize(units.x(255), units.y(127)).expandedTo(sizeHint()));
 
-  timer_.setInterval(LaunchDetector::kPeriodMs);
-  connect(&timer_, &QTimer::timeout, this, &CFlight1Dlg::detectionTick);
   connect(auto_, &QCheckBox::toggled, this, &CFlight1Dlg::autoLaunchToggled);
   connect(launch_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-  // A release or the close leaves the timer stopped; the trace stays open
-  // until the next mode command.
-  connect(this, &QDialog::finished, &timer_, &QTimer::stop);
-}
 
-void CFlight1Dlg::detectThrough(StationRuntime &runtime, AcquisitionEvents &events) {
-  runtime_ = &runtime;
-  runtime_->prepareLaunchDetection();
+  runtime_.prepareLaunchDetection();
   connect(&events, &AcquisitionEvents::launchSeen, this, [this] {
     if (auto_->isChecked()) {
       accept();
@@ -101,32 +90,19 @@ void CFlight1Dlg::detectThrough(StationRuntime &runtime, AcquisitionEvents &even
   });
   // A release or the close ends the runtime's detection; the trace stays
   // open until the next mode command.
-  connect(this, &QDialog::finished, this, [this] { runtime_->stopLaunchDetection(); });
+  connect(this, &QDialog::finished, this, [this] { runtime_.stopLaunchDetection(); });
+}
+
+const LaunchDetector *CFlight1Dlg::detector() const {
+  return runtime_.launchDetector();
 }
 
 void CFlight1Dlg::autoLaunchToggled(bool on) {
   launch_->setEnabled(!on);
-  if (runtime_) {
-    if (on) {
-      runtime_->armLaunchDetection();
-    } else {
-      runtime_->disarmLaunchDetection();
-    }
-    return;
-  }
   if (on) {
-    detector_.arm();
-    timer_.start();
+    runtime_.armLaunchDetection();
   } else {
-    detector_.disarm();
-    timer_.stop();
-  }
-}
-
-void CFlight1Dlg::detectionTick() {
-  if (detector_.tick()) {
-    timer_.stop();
-    accept();
+    runtime_.disarmLaunchDetection();
   }
 }
 

@@ -1,25 +1,19 @@
 #pragma once
 // The flight start dialog: readiness of the radar for the release, "Пуск" at
 // the moment of release, or "Автопуск" and the station detects the release
-// itself while it keeps the samples of the early ascent.
-#include "station/flight_clock.h"
+// itself while it keeps the samples of the early ascent. The detection, its
+// trace file and its clock are the station runtime's; the dialog only arms it
+// and closes on its news.
 #include "station/launch_detector.h"
 
 #include <QDialog>
-#include <QTimer>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace telemetry {
-class MeasurementState;
-}
-
 namespace station {
 
-class StationConfig;
-class FlightRecorder;
 class WizardScript;
 class StationRuntime;
 class AcquisitionEvents;
@@ -27,21 +21,16 @@ class AcquisitionEvents;
 class CFlight1Dlg : public QDialog {
   Q_OBJECT
 public:
-  // Opening reads the zone and the range record for the readiness lines.
-  CFlight1Dlg(const StationConfig &config, telemetry::MeasurementState &state, FlightRecorder &recorder,
-              QWidget *parent = nullptr, FlightClock clock = FlightClock::system());
-
-  // The detection timer's period (2 s); shorter in training and tests.
-  void setDetectionPeriod(int ms) { timer_.setInterval(ms); }
-  // The station runtime detects the release on its clock instead: "Автопуск"
-  // arms and disarms its detection, and its news of the release closes the
-  // dialog. Before run().
-  void detectThrough(StationRuntime &runtime, AcquisitionEvents &events);
+  // Opening reads the zone and the range record for the readiness lines and
+  // gives the runtime a fresh launch detection; "Автопуск" arms and disarms
+  // it, and the runtime's news of the release (on `events`) closes the
+  // dialog.
+  CFlight1Dlg(StationRuntime &runtime, AcquisitionEvents &events, QWidget *parent = nullptr);
   // Shows the dialog modally. With a script, its next action for this
   // dialog ticks "Автопуск" (field 1006) and presses "Пуск" (1) or
   // "Отмена" (2); without an action for it the dialog is cancelled.
   int run(WizardScript *script = nullptr);
-  const LaunchDetector &detector() const { return detector_; }
+  const LaunchDetector *detector() const;
 
   QLabel *zoneLine() const { return zone_; }
   QLabel *trackingLine() const { return tracking_; }
@@ -52,17 +41,11 @@ public:
   QPushButton *backButton() const { return back_; }
   QPushButton *nextButton() const { return next_; }
 
-public slots:
-  // Timer 101: one detection step; closes with OK on a release.
-  void detectionTick();
-
 private:
   void autoLaunchToggled(bool on);
   void applyScript(WizardScript &script);
 
-  LaunchDetector detector_;
-  QTimer timer_;
-  StationRuntime *runtime_ = nullptr;
+  StationRuntime &runtime_;
   QLabel *zone_ = nullptr;
   QLabel *tracking_ = nullptr;
   QLabel *range_ = nullptr;

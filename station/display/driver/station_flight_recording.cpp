@@ -1,6 +1,6 @@
 // Before any Qt header: Qt's "signals" keyword would rename a parameter there.
-#include "telemetry/measurement_state.h"
 
+#include "station_flight_recording.h"
 #include "acquisition_events.h"
 #include "flight1_dlg.h"
 #include "parameter_wnd.h"
@@ -8,7 +8,6 @@
 #include "runtime/station_runtime.h"
 #include "station/station_clock.h"
 #include "station/station_services.h"
-#include "station_flight_recording.h"
 #include "telegr_graph_wnd.h"
 #include "transr_graph_wnd.h"
 
@@ -19,9 +18,9 @@
 
 namespace station {
 
-StationFlightRecording::StationFlightRecording(StationRuntime &runtime, StationServices &services,
-                                               QWidget *parent, bool unattended)
-    : runtime_(runtime), s_(services), parent_(parent),
+StationFlightRecording::StationFlightRecording(StationRuntime &runtime, AcquisitionEvents &events,
+                                               StationServices &services, QWidget *parent, bool unattended)
+    : runtime_(runtime), events_(events), s_(services), parent_(parent),
       questions_(unattended
                      ? std::unique_ptr<QuestionBox>(std::make_unique<PromptQuestionBox>(services.prompt))
                      : std::make_unique<QtQuestionBox>(parent)),
@@ -42,22 +41,20 @@ TelegramHandOff &StationFlightRecording::handOff() {
   return runtime_.telegramHandOff();
 }
 
-void StationFlightRecording::attachScreen(CParameterWnd &screen, AcquisitionEvents &events) {
-  events_ = &events;
+void StationFlightRecording::attachScreen(CParameterWnd &screen) {
+  AcquisitionEvents &events = events_;
   CTelegrGraphWnd *telegrams = screen.telegrGraph();
   QObject::connect(&events, &AcquisitionEvents::telegramKindsSwitched, telegrams,
                    &CTelegrGraphWnd::enableKinds);
+  QObject::connect(&events, &AcquisitionEvents::telegramHandedOff, telegrams, &CTelegrGraphWnd::handedOff,
+                   Qt::QueuedConnection);
   telegrams->setHandOff([this](const std::string &kind) { runtime_.handOff(kind); });
   QObject::connect(&events, &AcquisitionEvents::autoZoneSwitchChanged, screen.transrGraph(),
                    &CTransrGraphWnd::syncZone);
 }
 
 bool StationFlightRecording::startFlight() {
-  CFlight1Dlg dlg(s_.config, s_.state, runtime_.recorder(), parent_, FlightClock::of(s_.clock));
-  dlg.setDetectionPeriod(detectionPeriodMs_);
-  if (events_) {
-    dlg.detectThrough(runtime_, *events_);
-  }
+  CFlight1Dlg dlg(runtime_, events_, parent_);
   if (releaseHook_) {
     // A real balloon goes a while after the operator ticks "Автопуск": the
     // detector first gathers its heights on the ground, or it would take an

@@ -24,8 +24,9 @@ class StationFlightRecording : public FlightRecording {
 public:
   // Questions go to message boxes that do not block over `parent`, or,
   // with `unattended`, to the services' prompt, which answers at once.
-  StationFlightRecording(StationRuntime &runtime, StationServices &services, QWidget *parent,
-                         bool unattended);
+  // `events` carries the runtime's news.
+  StationFlightRecording(StationRuntime &runtime, AcquisitionEvents &events, StationServices &services,
+                         QWidget *parent, bool unattended);
   ~StationFlightRecording() override;
 
   bool startFlight() override;
@@ -38,10 +39,10 @@ public:
   TelegramHandOff &handOff();
   // The parameter screen's telegram buttons hand the flight off through the
   // runtime and follow the kinds it offers; its transceiver panel's
-  // "Автопереход" box follows the flight start. `events` carries the
-  // runtime's news.
-  void attachScreen(CParameterWnd &screen, AcquisitionEvents &events);
-  // The period of the start dialog's detection timer (2 s on a station).
+  // "Автопереход" box follows the flight start.
+  void attachScreen(CParameterWnd &screen);
+  // The real length of a detection period, which the training release waits
+  // for (2 s of station time by default).
   void setDetectionPeriod(int ms) { detectionPeriodMs_ = ms; }
   // Training mode's release of its simulated balloon: at "Пуск" at once, after
   // "Автопуск" once the detector has had kReleaseAfterDetectionTicks periods.
@@ -50,12 +51,12 @@ public:
 
 private:
   StationRuntime &runtime_;
+  AcquisitionEvents &events_;
   StationServices &s_;
   QWidget *parent_;
   std::unique_ptr<QuestionBox> questions_;
   int detectionPeriodMs_ = LaunchDetector::kPeriodMs;
   std::function<void()> releaseHook_;
-  AcquisitionEvents *events_ = nullptr; // the runtime's news, once a screen is attached
 };
 
 } // namespace station

@@ -54,6 +54,7 @@ public:
     }
     emit faultsShown(list);
   }
+  void shutDown() override { emit runtimeShutDown(); }
 
 signals:
   void modulesRefreshed();
@@ -76,6 +77,7 @@ signals:
   void writeFault(const QString &text);
   // The faults that last now, as the operator reads them; empty when none.
   void faultsShown(const QStringList &faults);
+  void runtimeShutDown();
 };
 
 } // namespace station

@@ -3,7 +3,6 @@
 #include "my_dc.h"
 #include "panel_style.h"
 #include "station/strformat.h"
-#include "telemetry/measurement_state.h"
 #include "text_tip.h"
 
 #include <QLabel>
@@ -64,7 +63,7 @@ QPointF CCoordsGraphWnd::sightPoint() const {
   QPainter none;
   CMyDC dc(none);
   setProfileWorld(dc, profileRect());
-  const telemetry::SondeFix fix = context_.state.Fix.get();
+  const telemetry::SondeFix fix = context_.readings.fix();
   const double range = fix.Range;
   const double e = fix.Elevation * kDegree;
   return dc.toDevice(range * std::cos(e), range * std::sin(e));
@@ -72,7 +71,7 @@ QPointF CCoordsGraphWnd::sightPoint() const {
 
 QPointF CCoordsGraphWnd::azimuthEnd() const {
   const QRect r = azimuthRect();
-  return polar(QRectF(r).center(), context_.state.Fix.get().Azimuth, r.width() / 2.0 - 2);
+  return polar(QRectF(r).center(), context_.readings.fix().Azimuth, r.width() / 2.0 - 2);
 }
 
 void CCoordsGraphWnd::refreshLive() {
@@ -82,7 +81,7 @@ void CCoordsGraphWnd::refreshLive() {
 }
 
 void CCoordsGraphWnd::placeTips() {
-  const telemetry::SondeFix fix = context_.state.Fix.get();
+  const telemetry::SondeFix fix = context_.readings.fix();
   profileTip_->place(QString::fromStdString(strprintf("D=%.1f\nE=%.1f", fix.Range, fix.Elevation)),
                      sightPoint().toPoint(), CTextTip::TopLeft);
   azimuthTip_->place(QString::fromStdString(strprintf("A=%.1f", fix.Azimuth)), azimuthEnd().toPoint(),
@@ -117,8 +116,8 @@ void CCoordsGraphWnd::resizeEvent(QResizeEvent *) {
 void CCoordsGraphWnd::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing, false);
-  const telemetry::MinuteRings rings = context_.state.Minutes.get();
-  const telemetry::SondeFix fix = context_.state.Fix.get();
+  const telemetry::MinuteRings rings = context_.readings.minutes();
+  const telemetry::SondeFix fix = context_.readings.fix();
   const double range = fix.Range;
   const double e = fix.Elevation * kDegree;
   const double azimuth = fix.Azimuth;

@@ -5,7 +5,6 @@
 #include "panel_style.h"
 #include "station/strformat.h"
 #include "station_images.h"
-#include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
 #include "text_tip.h"
 
@@ -40,7 +39,7 @@ CDistGraphWnd::CDistGraphWnd(const DisplayContext &context, const StationImages 
       b->setIcon(QIcon(images.image(kPictures[i])));
       b->setIconSize(QSize(14, 14));
     } else {
-      b->setText(QString::fromStdString(rangeStepText(context_.state.RangeStep)));
+      b->setText(QString::fromStdString(rangeStepText(context_.readings.rangeStep())));
     }
     connect(b, &QPushButton::clicked, this, [this, id] { pressButton(id); });
     buttons_[size_t(i)] = b;
@@ -106,7 +105,7 @@ void CDistGraphWnd::resizeEvent(QResizeEvent *) {
 }
 
 void CDistGraphWnd::refreshRange() {
-  const telemetry::RangeRecordBytes r = context_.state.RangeRecord.get();
+  const telemetry::RangeRecordBytes r = context_.readings.rangeRecord();
   const uint8_t status = r[0];
   const uint8_t coarse = r[1];
   const double start = rangeWindowStart(status, coarse);
@@ -121,14 +120,14 @@ void CDistGraphWnd::refreshRange() {
 }
 
 void CDistGraphWnd::pressButton(int id) {
-  telemetry::MeasurementState &state = context_.state;
+  StationReadings &readings = context_.readings;
   if (id == kRangeStepToggle) {
-    state.RangeStep = toggledRangeStep(state.RangeStep);
-    buttons_[4]->setText(QString::fromStdString(rangeStepText(state.RangeStep)));
+    readings.setRangeStep(toggledRangeStep(readings.rangeStep()));
+    buttons_[4]->setText(QString::fromStdString(rangeStepText(readings.rangeStep())));
     return;
   }
-  const telemetry::RangeRecordBytes r = state.RangeRecord.get();
-  const auto command = rangeButtonCommand(id, state.RangeFinderMode, r[0], r[1], state.RangeStep);
+  const telemetry::RangeRecordBytes r = readings.rangeRecord();
+  const auto command = rangeButtonCommand(id, readings.rangeFinderMode(), r[0], r[1], readings.rangeStep());
   if (!command) {
     return;
   }
@@ -143,7 +142,7 @@ void CDistGraphWnd::pressButton(int id) {
 void CDistGraphWnd::paintEvent(QPaintEvent *) {
   QPainter p(this);
   const QRect pr = plotRect();
-  const telemetry::RangeRecordBytes r = context_.state.RangeRecord.get();
+  const telemetry::RangeRecordBytes r = context_.readings.rangeRecord();
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(kPlotGrey);
   p.drawRect(pr);

@@ -6,7 +6,6 @@
 #include "station/station_clock.h"
 #include "station/station_services.h"
 #include "station/work_log.h"
-#include "telemetry/acquisition_loop.h"
 
 #include "acquisition_events.h"
 
@@ -24,10 +23,11 @@ CMainFrame::CMainFrame(const StationImages &images, int screenHeight, StationSer
   const Rect p = parameterWindowRect(size.width, size.height);
   const Rect c = complexWindowRect(size.width, size.height);
   const StationClock *clock = &services.clock;
-  parameter_ = new CParameterWnd(images,
-                                 DisplayContext{services.state, services.link, services.config, services.log,
-                                                [clock] { return clock->now(); }, clock->timerMs(1000)},
-                                 this);
+  parameter_ =
+      new CParameterWnd(images,
+                        DisplayContext{StationReadings(services.state), services.link, services.config,
+                                       services.log, [clock] { return clock->now(); }, clock->timerMs(1000)},
+                        this);
   parameter_->setGeometry(p.x, p.y, p.width, p.height);
   // Over the foot of the parameter window: the faults the station sees now.
   faultLine_ = new QLabel(this);
@@ -60,8 +60,8 @@ CMainFrame::CMainFrame(const StationImages &images, int screenHeight, StationSer
 }
 
 CMainFrame::~CMainFrame() {
-  // The loop goes first: it must not report to windows that are going.
-  services_.loop.stop();
+  // The loop runs on: its news come queued and go nowhere once the windows
+  // have gone; the runtime stops it off this thread.
   delete parameter_;
   parameter_ = nullptr;
   delete complex_.data();

@@ -1,7 +1,8 @@
 #include "parameter_texts.h"
 
+#include "runtime/station_readings.h"
+
 #include "station/strformat.h"
-#include "telemetry/measurement_state.h"
 
 namespace station {
 
@@ -16,16 +17,16 @@ std::string marked(std::string text, bool doubtful) {
 
 } // namespace
 
-ValueTexts valueTexts(const telemetry::MeasurementState &state, int32_t telemetrySource) {
+ValueTexts valueTexts(const StationReadings &readings, int32_t telemetrySource) {
   ValueTexts t;
-  const telemetry::SondeFix fix = state.Fix.get();
-  const bool rangeDoubt = state.RangeStatus.load() != 0;
+  const telemetry::SondeFix fix = readings.fix();
+  const bool rangeDoubt = readings.rangeDoubtful();
   t.range = marked(strprintf("%#.2f", fix.Range), rangeDoubt);
   t.height = marked(strprintf("%#.2f", fix.Height), rangeDoubt);
   t.azimuth = strprintf("%#.2f", fix.Azimuth);
   t.elevation = strprintf("%#.2f", fix.Elevation);
 
-  const telemetry::TelemetryChannel ch = state.Channels[telemetrySource == 1 ? 1 : 0].get();
+  const telemetry::TelemetryChannel ch = readings.channel(telemetrySource == 1 ? 1 : 0);
   t.temperature = marked(strprintf("%#.1f", ch.Temperature), ch.TempInvalid != 0);
   t.humidity = marked(strprintf("%.0f", ch.Humidity), ch.HumInvalid != 0);
   t.refPeriod = marked(strprintf("%u", unsigned(ch.RefPeriod)), (ch.Status & 0x11) != 0);

@@ -5,11 +5,9 @@
 #include <ctime>
 #include <string>
 
-namespace telemetry {
-class MeasurementState;
-}
-
 namespace station {
+
+class StationReadings;
 
 // Doubt mark appended to a value the station cannot vouch for.
 inline constexpr const char *kDoubtMark = " ?";
@@ -20,10 +18,10 @@ struct ValueTexts {
   std::string refPeriod, tempPeriod, humPeriod;
 };
 
-// The coordinate and aerological fields from the state; the telemetry
+// The coordinate and aerological fields the runtime publishes; the telemetry
 // values come from the channel chosen by `telemetrySource` (1 the radar
 // server, anything else the serial telemetry module).
-ValueTexts valueTexts(const telemetry::MeasurementState &state, int32_t telemetrySource);
+ValueTexts valueTexts(const StationReadings &readings, int32_t telemetrySource);
 
 // Label of the time field: universal, local or Moscow time.
 const char *clockLabel(uint32_t clockMode);

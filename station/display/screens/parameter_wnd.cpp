@@ -8,7 +8,6 @@
 #include "station/work_log.h"
 #include "station_images.h"
 #include "telegr_graph_wnd.h"
-#include "telemetry/measurement_state.h"
 #include "track_graph_wnd.h"
 #include "transr_graph_wnd.h"
 
@@ -275,7 +274,7 @@ void CParameterWnd::showPanel(int index) {
 void CParameterWnd::refresh() {
   coords_->refreshLive();
   track_->refreshLive();
-  const ValueTexts v = valueTexts(context_.state, context_.config.TelemetrySource);
+  const ValueTexts v = valueTexts(context_.readings, context_.config.TelemetrySource);
   setField(fields_[kRange], v.range);
   setField(fields_[kHeight], v.height);
   setField(fields_[kAzimuth], v.azimuth);

@@ -45,8 +45,12 @@ CTelegrGraphWnd::CTelegrGraphWnd(const DisplayContext &context, TelegramRequest 
     auto *b = new QPushButton(QString::fromUtf8(kButtons[i].text), this);
     b->setObjectName(QString("button%1").arg(id));
     b->setEnabled(false);
-    connect(b, &QPushButton::clicked, this, [this, id] {
+    connect(b, &QPushButton::clicked, this, [this, id, b] {
       if (handOff_) {
+        // The copies are made off this thread; a second press of the same
+        // kind waits for them, so one press starts one processor.
+        pending_.insert(QString::fromUtf8(kind(id)));
+        b->setEnabled(false);
         handOff_(kind(id));
       }
     });
@@ -61,8 +65,23 @@ QPushButton *CTelegrGraphWnd::button(int id) const {
 
 void CTelegrGraphWnd::enableKinds(const QStringList &kinds, bool enable) {
   for (int i = 0; i < 7; ++i) {
-    if (kinds.contains(QString::fromUtf8(kButtons[i].kind))) {
-      buttons_[size_t(i)]->setEnabled(enable);
+    const QString k = QString::fromUtf8(kButtons[i].kind);
+    if (kinds.contains(k)) {
+      if (enable) {
+        offered_.insert(k);
+      } else {
+        offered_.remove(k);
+      }
+      buttons_[size_t(i)]->setEnabled(enable && !pending_.contains(k));
+    }
+  }
+}
+
+void CTelegrGraphWnd::handedOff(const QString &kind, bool /*started*/) {
+  pending_.remove(kind);
+  for (int i = 0; i < 7; ++i) {
+    if (QString::fromUtf8(kButtons[i].kind) == kind) {
+      buttons_[size_t(i)]->setEnabled(offered_.contains(kind));
     }
   }
 }

@@ -3,6 +3,7 @@
 // the aerological processor.
 #include "display_context.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -22,6 +23,9 @@ public:
   // Switches the buttons of the given kinds ("" is "Создать"), as the
   // station runtime offers them.
   void enableKinds(const QStringList &kinds, bool enable);
+  // A hand-off's copies are made and its processor started (or not): the
+  // kind's button, held while that went on, is back.
+  void handedOff(const QString &kind, bool started);
   void setHandOff(TelegramRequest handOff) { handOff_ = std::move(handOff); }
   QPushButton *button(int id) const;
 
@@ -36,6 +40,8 @@ private:
   DisplayContext context_;
   TelegramRequest handOff_;
   std::array<QPushButton *, 7> buttons_{};
+  QSet<QString> offered_; // the kinds the runtime offers now
+  QSet<QString> pending_; // pressed, their hand-off not yet done
   GroupFrame *telegrams_;
   GroupFrame *table_;
 };

@@ -4,7 +4,6 @@
 #include "panel_style.h"
 #include "station/work_log.h"
 #include "station_images.h"
-#include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
 
 #include "group_frame.h"
@@ -78,17 +77,17 @@ CTrackGraphWnd::CTrackGraphWnd(const DisplayContext &context, const StationImage
     connect(b, &QPushButton::clicked, this, [this, id] { pressButton(id); });
     buttons_[size_t(i)] = b;
   }
-  buttons_[4]->setText(QString::fromStdString(nudgeStepText(context_.state.NudgeStep)));
+  buttons_[4]->setText(QString::fromStdString(nudgeStepText(context_.readings.nudgeStep())));
   showDriveMode();
 }
 
 void CTrackGraphWnd::showDriveMode() {
   // The station may switch to automatic tracking on its own (the release,
   // the far zone); the buttons show the mode the drive is in.
-  if (context_.state.AutoDrive != 0) {
+  if (context_.readings.autoDrive() != 0) {
     idleMode_ = kDriveManual;
   }
-  const int shown = context_.state.AutoDrive != 0 ? int(kDriveDistant) : idleMode_;
+  const int shown = context_.readings.autoDrive() != 0 ? int(kDriveDistant) : idleMode_;
   for (int id = kDriveLocal; id <= kDriveManual; ++id) {
     button(id)->setChecked(id == shown);
     button(id)->setEnabled(id != shown);
@@ -127,13 +126,13 @@ void CTrackGraphWnd::resizeEvent(QResizeEvent *) {
 }
 
 void CTrackGraphWnd::refreshLive() {
-  slider_->setValue(context_.state.AzimuthCode);
+  slider_->setValue(context_.readings.azimuthCode());
   showDriveMode();
   update(QRect(QPoint(0, 30), QPoint(width() - 130, 190)));
 }
 
 void CTrackGraphWnd::pressButton(int id) {
-  const int step = context_.state.NudgeStep;
+  const int step = context_.readings.nudgeStep();
   switch (id) {
   case kNudgeAzimuthMinus:
     nudge(-step, 0);
@@ -148,8 +147,8 @@ void CTrackGraphWnd::pressButton(int id) {
     nudge(0, -step);
     break;
   case kNudgeStepButton:
-    context_.state.NudgeStep = nextNudgeStep(step);
-    buttons_[4]->setText(QString::fromStdString(nudgeStepText(context_.state.NudgeStep)));
+    context_.readings.setNudgeStep(nextNudgeStep(step));
+    buttons_[4]->setText(QString::fromStdString(nudgeStepText(context_.readings.nudgeStep())));
     break;
   case kDriveLocal:
   case kDriveDistant:
@@ -172,14 +171,14 @@ void CTrackGraphWnd::driveMode(int id) {
   if (id != kDriveDistant) {
     idleMode_ = id;
   }
-  context_.state.AutoDrive = mode.autoDrive;
+  context_.readings.setAutoDrive(mode.autoDrive);
   showDriveMode();
   context_.log.write(mode.logLine);
 }
 
 std::array<uint16_t, 4> CTrackGraphWnd::chosenSignals() const {
-  return telemetry::trackSignals(smoothed_->isChecked() ? context_.state.TrackSmoothed.get()
-                                                        : context_.state.TrackReply.get());
+  return telemetry::trackSignals(smoothed_->isChecked() ? context_.readings.trackSmoothed()
+                                                        : context_.readings.trackReply());
 }
 
 void CTrackGraphWnd::paintEvent(QPaintEvent *) {
@@ -196,8 +195,8 @@ void CTrackGraphWnd::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.fillPath(disc, kPlotGrey);
   p.setRenderHint(QPainter::Antialiasing, false);
-  const int lineY =
-      context_.state.ElevationCode > 4999 ? (er.top() + er.bottom()) / 4 : 3 * (er.top() + er.bottom()) / 4;
+  const int lineY = context_.readings.elevationCode() > 4999 ? (er.top() + er.bottom()) / 4
+                                                             : 3 * (er.top() + er.bottom()) / 4;
   p.setPen(QPen(Qt::white, 1));
   p.drawLine(er.left(), lineY, er.right(), lineY);
   p.setPen(QPen(Qt::black, 1));

@@ -5,7 +5,6 @@
 #include "qt_link_target.h"
 #include "station/station_config.h"
 #include "station/strformat.h"
-#include "telemetry/measurement_state.h"
 #include "telemetry/serial_link.h"
 #include "text_tip.h"
 
@@ -69,7 +68,7 @@ CTransrGraphWnd::CTransrGraphWnd(const DisplayContext &context, QWidget *parent)
 
   autoZone_ = new QCheckBox(QString::fromUtf8("Автопереход"), this);
   autoZone_->setObjectName("check13");
-  autoZone_->setChecked(context_.state.AutoZoneSwitch != 0);
+  autoZone_->setChecked(context_.readings.autoZoneSwitch());
   near_ = makeButton("Ближняя", kNearZone, this);
   far_ = makeButton("Дальняя", kFarZone, this);
 
@@ -92,16 +91,15 @@ CTransrGraphWnd::CTransrGraphWnd(const DisplayContext &context, QWidget *parent)
   setTuningButtons(receiverAuto_, receiverManual_, true);
   if (sender) {
     setTuningButtons(transmitterAuto_, transmitterManual_, true);
-    context_.state.SenderFollow = 1;
-    context_.state.ChannelSearch = 1;
+    context_.readings.setSenderFollow(true);
+    context_.readings.setChannelSearch(true);
   }
 
   connect(receiverAuto_, &QPushButton::clicked, this, [this] { pressButton(kReceiverAuto); });
   connect(receiverManual_, &QPushButton::clicked, this, [this] { pressButton(kReceiverManual); });
   connect(near_, &QPushButton::clicked, this, [this] { pressButton(kNearZone); });
   connect(far_, &QPushButton::clicked, this, [this] { pressButton(kFarZone); });
-  connect(autoZone_, &QCheckBox::toggled, this,
-          [this](bool on) { context_.state.AutoZoneSwitch = on ? 1 : 0; });
+  connect(autoZone_, &QCheckBox::toggled, this, [this](bool on) { context_.readings.setAutoZoneSwitch(on); });
   if (sender) {
     connect(transmitterAuto_, &QPushButton::clicked, this, [this] { pressButton(kTransmitterAuto); });
     connect(transmitterManual_, &QPushButton::clicked, this, [this] { pressButton(kTransmitterManual); });
@@ -212,7 +210,7 @@ void CTransrGraphWnd::pressButton(int id) {
   case kReceiverAuto:
   case kReceiverManual: {
     const bool automatic = id == kReceiverAuto;
-    context_.state.ChannelSearch = automatic ? 1 : 0;
+    context_.readings.setChannelSearch(automatic);
     setTuningButtons(receiverAuto_, receiverManual_, automatic);
     receiverSlider_->setEnabled(!automatic);
     break;
@@ -223,7 +221,7 @@ void CTransrGraphWnd::pressButton(int id) {
       return;
     }
     const bool automatic = id == kTransmitterAuto;
-    context_.state.SenderFollow = automatic ? 1 : 0;
+    context_.readings.setSenderFollow(automatic);
     setTuningButtons(transmitterAuto_, transmitterManual_, automatic);
     transmitterSlider_->setEnabled(!automatic);
     break;
@@ -269,13 +267,13 @@ void CTransrGraphWnd::restoreReceiver() {
   pendingChannel_.reset();
   setReceiverDisplay(committedChannel_);
   // Only a receiver still tuned by hand gets its slider back.
-  receiverSlider_->setEnabled(context_.state.ChannelSearch == 0);
+  receiverSlider_->setEnabled(!context_.readings.channelSearch());
 }
 
 void CTransrGraphWnd::restoreTransmitter() {
   pendingTransmitter_.reset();
   setTransmitterDisplay(committedTransmitter_);
-  transmitterSlider_->setEnabled(context_.state.SenderFollow == 0);
+  transmitterSlider_->setEnabled(!context_.readings.senderFollow());
 }
 
 void CTransrGraphWnd::releaseReceiverSlider(int n) {
@@ -287,7 +285,7 @@ void CTransrGraphWnd::releaseReceiverSlider(int n) {
       telemetry::kLinkOk) {
     restoreReceiver();
   }
-  if (senderPanel() && context_.state.SenderFollow != 0) {
+  if (senderPanel() && context_.readings.senderFollow()) {
     pendingTransmitter_ = n - 280;
     transmitterSlider_->setEnabled(false);
     const int follow = limitTransmitterMhz(followingTransmitterMhz(n, context_.config.DeviationSenderFreq));
@@ -323,7 +321,7 @@ void CTransrGraphWnd::linkCompleted(const telemetry::LinkMessage &m) {
     if (ok && pendingChannel_) {
       committedChannel_ = *pendingChannel_;
       pendingChannel_.reset();
-      receiverSlider_->setEnabled(context_.state.ChannelSearch == 0);
+      receiverSlider_->setEnabled(!context_.readings.channelSearch());
     } else {
       restoreReceiver();
     }
@@ -332,17 +330,17 @@ void CTransrGraphWnd::linkCompleted(const telemetry::LinkMessage &m) {
     if (ok && pendingTransmitter_) {
       committedTransmitter_ = *pendingTransmitter_;
       pendingTransmitter_.reset();
-      transmitterSlider_->setEnabled(context_.state.SenderFollow == 0);
+      transmitterSlider_->setEnabled(!context_.readings.senderFollow());
     } else {
       restoreTransmitter();
     }
     break;
   case kNearZone:
-    context_.state.NearZone = ok ? 1 : 0;
+    context_.readings.setNearZone(ok);
     syncZone();
     break;
   case kFarZone:
-    context_.state.NearZone = ok ? 0 : 1;
+    context_.readings.setNearZone(!ok);
     syncZone();
     break;
   default:
@@ -351,13 +349,13 @@ void CTransrGraphWnd::linkCompleted(const telemetry::LinkMessage &m) {
 }
 
 void CTransrGraphWnd::syncZone() {
-  const bool nearZone = context_.state.NearZone != 0;
+  const bool nearZone = context_.readings.nearZone();
   near_->setChecked(nearZone);
   near_->setEnabled(!nearZone);
   far_->setChecked(!nearZone);
   far_->setEnabled(nearZone);
   // The flight start switches the automatic zone change on from the core.
-  const bool autoSwitch = context_.state.AutoZoneSwitch != 0;
+  const bool autoSwitch = context_.readings.autoZoneSwitch();
   if (autoZone_->isChecked() != autoSwitch) {
     const QSignalBlocker block(autoZone_);
     autoZone_->setChecked(autoSwitch);
@@ -383,10 +381,10 @@ void CTransrGraphWnd::showTransmitterFrequency(int megahertz) {
 
 void CTransrGraphWnd::placeTip() {
   const QRect r = spectrumRect();
-  const int best = std::clamp(context_.state.BestChannel.load(), 0, telemetry::kReceiverChannels - 1);
+  const int best = std::clamp(context_.readings.bestChannel(), 0, telemetry::kReceiverChannels - 1);
   const double ghz = (1670 + best) / 1000.0;
   const std::string text =
-      receiverType_ != 0 ? strprintf("Fз=%.3f\nP=%u", ghz, unsigned(context_.state.ReceiverState.get()[4]))
+      receiverType_ != 0 ? strprintf("Fз=%.3f\nP=%u", ghz, unsigned(context_.readings.receiverState()[4]))
                          : strprintf("Fз=%.3f", ghz);
   tip_->place(QString::fromStdString(text), QPoint(r.left() + r.width() * best / 20, r.top()),
               CTextTip::TopLeft);
@@ -400,18 +398,18 @@ void CTransrGraphWnd::paintEvent(QPaintEvent *) {
   p.drawRect(r);
   p.save();
   p.setClipRect(r.adjusted(1, 1, 0, 0));
-  const int best = std::clamp(context_.state.BestChannel.load(), 0, telemetry::kReceiverChannels - 1);
+  const int best = std::clamp(context_.readings.bestChannel(), 0, telemetry::kReceiverChannels - 1);
   const int w = r.width();
   const int h = r.height();
   QPolygon line;
   if (receiverType_ != 0) {
-    const telemetry::ReceiverStateBytes state = context_.state.ReceiverState.get();
+    const telemetry::ReceiverStateBytes state = context_.readings.receiverState();
     for (int i = 0; i <= 20; ++i) {
       line << QPoint(r.left() + i * w / 20, r.bottom() - state[size_t(8 + i)] * h / 256);
     }
   } else {
     // The sweep levels are scaled so that the best channel reaches the top.
-    const auto levels = context_.state.ChannelLevels.get();
+    const auto levels = context_.readings.channelLevels();
     int q = levels[size_t(best)] / h;
     if (q == 0) {
       q = 1;

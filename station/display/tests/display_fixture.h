@@ -26,7 +26,8 @@ struct StationObjects {
   ~StationObjects() { ::unsetenv("WINREG_DIR"); }
 
   station::DisplayContext context() {
-    return station::DisplayContext{state, link, *config, log, [this] { return now; }, secondMs};
+    return station::DisplayContext{station::StationReadings(state), link,    *config, log,
+                                   [this] { return now; },          secondMs};
   }
   std::string logText() const { return readBytes(dir / "orlend_log.txt"); }
 

@@ -1,7 +1,9 @@
 // The flight start dialog and the questions of a running flight, offscreen:
-// readiness lines, "Автопуск" ticked and cleared, a release detected on the
-// dialog's own timer, and a telegram question left open while the recording
-// timer goes on.
+// readiness lines, "Автопуск" ticked and cleared, a release detected by the
+// runtime on its hand-moved clock, and a telegram question left open while
+// the recording timer goes on.
+#include "../../runtime/tests/runtime_fixture.h"
+#include "acquisition_events.h"
 #include "flight1_dlg.h"
 #include "qt_question_box.h"
 #include "recorder_fixture.h"
@@ -45,6 +47,15 @@ template <class F> bool runUntil(F done, int ceilingMs = 30000) {
   return done();
 }
 
+// The runtime on a hand-moved clock with the windows' news as Qt signals.
+struct DialogRig {
+  station::AcquisitionEvents events;
+  RuntimeRig rig{{}, &events};
+  void setRadar(double rangeKm, double azimuthDeg, double elevationDeg) {
+    rig.state.Fix.set(telemetry::SondeFix::at(rangeKm, azimuthDeg, elevationDeg, rig.clock.tick));
+  }
+};
+
 TEST(Flight1Dlg, ReadinessLinesFromTheZoneAndTheRangeRecord) {
   app();
   const struct {
@@ -52,10 +63,10 @@ TEST(Flight1Dlg, ReadinessLinesFromTheZoneAndTheRangeRecord) {
     const char *zone, *range;
   } cases[] = {{1, 0, "- ОК (Ближняя)", "- ОК (N=0)"}, {0, 3, "- Внимание (Дальняя)", "- Внимание (N=3)"}};
   for (const auto &c : cases) {
-    RecorderStation s;
-    s.state.NearZone = c.nearZone;
-    s.state.RangeRecord.update([&](telemetry::RangeRecordBytes &r) { r[1] = uint8_t(c.coarse); });
-    station::CFlight1Dlg dlg(*s.config, s.state, *s.recorder, nullptr, s.time.clock());
+    DialogRig d;
+    d.rig.state.NearZone = c.nearZone;
+    d.rig.state.RangeRecord.update([&](telemetry::RangeRecordBytes &r) { r[1] = uint8_t(c.coarse); });
+    station::CFlight1Dlg dlg(*d.rig.runtime, d.events);
     EXPECT_EQ(dlg.windowTitle(), "Начало полета - Шаг 1/1");
     EXPECT_EQ(dlg.zoneLine()->text().toStdString(), c.zone);
     EXPECT_EQ(dlg.rangeLine()->text().toStdString(), c.range);
@@ -72,57 +83,64 @@ TEST(Flight1Dlg, ReadinessLinesFromTheZoneAndTheRangeRecord) {
 
 TEST(Flight1Dlg, AutoLaunchTickedAndClearedLeavesNoSamples) {
   app();
-  RecorderStation s;
-  s.state.PreLaunchTimes.set({4});
-  s.state.PreLaunchSamples.set({{}, {}});
-  station::CFlight1Dlg dlg(*s.config, s.state, *s.recorder, nullptr, s.time.clock());
-  EXPECT_TRUE(s.state.PreLaunchSamples.get().empty()) << "nothing left from an earlier detection";
+  DialogRig d;
+  RuntimeRig &rig = d.rig;
+  rig.state.PreLaunchTimes.set({4});
+  rig.state.PreLaunchSamples.set({{}, {}});
+  station::CFlight1Dlg dlg(*rig.runtime, d.events);
+  EXPECT_TRUE(rig.state.PreLaunchSamples.get().empty()) << "nothing left from an earlier detection";
   dlg.autoLaunchBox()->click();
   EXPECT_FALSE(dlg.launchButton()->isEnabled());
-  EXPECT_TRUE(s.recorder->launchTrace().isOpen());
-  EXPECT_TRUE(std::filesystem::exists(s.archive / "20260115-000000.file1"));
-  for (int i = 0; i < 12; ++i) {
-    dlg.detectionTick();
-  }
-  EXPECT_FALSE(s.state.PreLaunchSamples.get().empty());
+  EXPECT_TRUE(rig.runtime->recorder().launchTrace().isOpen());
+  // The runtime writes the detection's trace, named from the station clock.
+  EXPECT_TRUE(std::filesystem::exists(rig.dir / "archive" / "20260115-000000.file1"));
+  rig.run(24000); // twelve detection periods
+  EXPECT_FALSE(rig.state.PreLaunchSamples.get().empty());
   dlg.autoLaunchBox()->click();
   EXPECT_TRUE(dlg.launchButton()->isEnabled());
-  EXPECT_TRUE(s.state.PreLaunchSamples.get().empty());
-  EXPECT_TRUE(s.state.PreLaunchTimes.get().empty());
-  EXPECT_FALSE(s.recorder->launchTrace().isOpen());
+  EXPECT_TRUE(rig.state.PreLaunchSamples.get().empty());
+  EXPECT_TRUE(rig.state.PreLaunchTimes.get().empty());
+  EXPECT_FALSE(rig.runtime->recorder().launchTrace().isOpen());
 
   // "Отмена" keeps a running detection's trace open for the mode command.
   dlg.autoLaunchBox()->click();
   dlg.cancelButton()->click();
   EXPECT_EQ(dlg.result(), QDialog::Rejected);
-  EXPECT_TRUE(s.recorder->launchTrace().isOpen());
+  EXPECT_TRUE(rig.runtime->recorder().launchTrace().isOpen());
+  EXPECT_FALSE(rig.runtime->timers().active(station::StationRuntime::kLaunchDetection));
 }
 
-TEST(Flight1Dlg, ReleaseDetectedOnItsTimerStartsTheFlightAtTheRelease) {
+TEST(Flight1Dlg, ReleaseDetectedByTheRuntimeStartsTheFlightAtTheRelease) {
   app();
-  RecorderStation s;
-  station::CFlight1Dlg dlg(*s.config, s.state, *s.recorder, nullptr, s.time.clock());
-  dlg.setDetectionPeriod(5);
-  // The sonde: 30 degrees up, held at 12 m for 30 steps, then 5 m higher each step.
+  DialogRig d;
+  RuntimeRig &rig = d.rig;
+  station::CFlight1Dlg dlg(*rig.runtime, d.events);
+  // The sonde: 30 degrees up, held at 12 m for 30 detection periods, then 5 m
+  // higher each; the station clock moves a period at every turn of the
+  // dialog's event loop.
   int step = 0;
   QTimer sonde;
   QObject::connect(&sonde, &QTimer::timeout, [&] {
     ++step;
     const double h = step <= 30 ? 12.0 : 12.0 + 5.0 * (step - 30);
-    s.setRadar(h / 500, 35.0, 30.0);
+    rig.clock.advance(station::LaunchDetector::kPeriodMs);
+    d.setRadar(h / 500, 35.0, 30.0);
+    rig.runtime->pump();
   });
-  s.setRadar(0.024, 35.0, 30.0);
-  sonde.start(5);
+  d.setRadar(0.024, 35.0, 30.0);
+  sonde.start(0);
   QTimer::singleShot(0, [&] { dlg.autoLaunchBox()->click(); });
-  QTimer::singleShot(60000, &dlg, &QDialog::reject);
+  QTimer::singleShot(60000, &dlg, &QDialog::reject); // a ceiling only
   EXPECT_EQ(dlg.exec(), QDialog::Accepted);
   sonde.stop();
-  ASSERT_GE(dlg.detector().risingHeights().size(), 2u);
+  ASSERT_NE(dlg.detector(), nullptr);
+  ASSERT_GE(dlg.detector()->risingHeights().size(), 2u);
+  EXPECT_FALSE(rig.runtime->timers().active(station::StationRuntime::kLaunchDetection));
 
-  s.recorder->start();
-  const std::string crd = s.text(".crd");
+  rig.runtime->startFlight();
+  const std::string crd = rig.archived(rig.state.FlightBase.get().substr(1) + ".crd");
   EXPECT_TRUE(crd.starts_with("0\t24\t0.61087\t0.52360\r\n0\t24\t0.61087\t0.52360\r\n4\t")) << crd;
-  EXPECT_EQ(std::count(crd.begin(), crd.end(), '\n'), long(dlg.detector().risingHeights().size()));
+  EXPECT_EQ(std::count(crd.begin(), crd.end(), '\n'), long(dlg.detector()->risingHeights().size()));
 }
 
 TEST(QtQuestionBox, TheRecordingTimerRunsWhileAQuestionIsOpenAndTheNextWaitsBehindIt) {

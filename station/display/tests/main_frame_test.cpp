@@ -87,8 +87,9 @@ TEST(MainFrame, TelegramButtonsFollowTheRecorderAndHandOffTheirKind) {
   station::StationImages images;
   ASSERT_TRUE(images.load());
   station::CMainFrame frame(images, 1080, *rig.services, &rig.events);
-  station::StationFlightRecording recording(frame.complexWnd()->runtime(), *rig.services, &frame, true);
-  recording.attachScreen(*frame.parameterWnd(), rig.events);
+  station::StationFlightRecording recording(frame.complexWnd()->runtime(), rig.events, *rig.services, &frame,
+                                            true);
+  recording.attachScreen(*frame.parameterWnd());
   station::CTelegrGraphWnd *telegrams = frame.parameterWnd()->telegrGraph();
 
   recording.handOff().enablePanel(true);
@@ -97,8 +98,11 @@ TEST(MainFrame, TelegramButtonsFollowTheRecorderAndHandOffTheirKind) {
     EXPECT_TRUE(telegrams->button(id)->isEnabled()) << id;
   }
   telegrams->button(103)->click();
+  EXPECT_FALSE(telegrams->button(103)->isEnabled()) << "held while its hand-off is under way";
+  EXPECT_TRUE(telegrams->button(104)->isEnabled());
   ASSERT_TRUE(waitUntil([&] { return readBytes(argvLog).find("[KN4Telegramm]") != std::string::npos; }))
       << readBytes(argvLog);
+  EXPECT_TRUE(waitUntil([&] { return telegrams->button(103)->isEnabled(); })) << "back once it is done";
   recording.handOff().enablePanel(false);
   EXPECT_FALSE(telegrams->button(103)->isEnabled());
   ::unsetenv("AERO_ARGV_LOG");

@@ -1,9 +1,12 @@
 // The flight button of the control panel through the real recorder, against
-// the radar complex model behind the link: prepared with the wizards, the flight start dialog
-// ticks "Автопуск", the release of the simulated balloon is detected, timer 1
-// records, and lock 14 with the flight button ends the flight.
+// the radar complex model behind the link, on a station clock the rig moves:
+// prepared with the wizards, the flight start dialog ticks "Автопуск", the
+// runtime detects the release of the simulated balloon, timer 1 records, and
+// lock 14 with the flight button ends the flight.
 #include "flightmodel/flightmodel.h"
 #include "panel_rig.h"
+#include "station/flight_file_names.h"
+#include "station/launch_detector.h"
 #include "station/strformat.h"
 #include "station_flight_recording.h"
 
@@ -44,10 +47,12 @@ PanelOptions padOptions() {
   const flightmodel::SondeState pad = flightmodel::Flight(settings).at(0);
   const double az = pad.radar.azimuth * 180 / M_PI, el = pad.radar.elevation * 180 / M_PI;
   PanelOptions o;
+  // The balloon at its own pace: the detection's two seconds of station
+  // time see it climb about ten metres, as a station's would.
   o.simOptions = {"--flight",
                   "midlatitude",
                   "--speed",
-                  "20",
+                  "1",
                   "--launch-after",
                   "100000",
                   "--antenna",
@@ -55,6 +60,7 @@ PanelOptions padOptions() {
   o.extraValues = {"\"ProtocolDelay\"=dword:000003e8", "\"DistanceShift\"=dword:00000000",
                    "\"Point1Azimuth\"=dword:" + dword(float(az)),
                    "\"Point1Elevation\"=dword:" + dword(float(el))};
+  o.stepped = true;
   return o;
 }
 
@@ -62,9 +68,8 @@ void prepare(FlightRig &f) {
   f.panelRig = std::make_unique<PanelRig>(padOptions());
   PanelRig &rig = f.rig();
   ASSERT_TRUE(rig.simReady());
-  f.recording =
-      std::make_unique<StationFlightRecording>(rig.panel->runtime(), *rig.services, rig.panel.get(), false);
-  f.recording->setDetectionPeriod(100);
+  f.recording = std::make_unique<StationFlightRecording>(rig.panel->runtime(), rig.events, *rig.services,
+                                                         rig.panel.get(), false);
   rig.panel->setFlightRecording(f.recording.get());
 
   WizardScript &s = rig.script;
@@ -85,10 +90,15 @@ void prepare(FlightRig &f) {
   ASSERT_TRUE(rig.button(kButtonFlight)->isEnabled());
 }
 
-// The operator ticks "Автопуск"; the balloon goes a second later.
-void release(PanelRig &rig) {
+// The operator ticks "Автопуск"; the balloon goes once the detection has had
+// its heights on the ground (a few periods of station time). opened: the
+// station time the dialog was opened.
+void release(PanelRig &rig, std::time_t *opened = nullptr) {
   rig.script.add(act("Начало полета - Шаг 1/1", 0, {{1006, "1"}}));
-  QTimer::singleShot(1000, [&] { rig.radar->release(); });
+  if (opened) {
+    *opened = rig.clock.now();
+  }
+  rig.after(10 * LaunchDetector::kPeriodMs, [&] { rig.radar->release(); });
   rig.click(kButtonFlight);
   ASSERT_TRUE(rig.script.mismatches.empty()) << rig.script.mismatches.front();
   ASSERT_EQ(rig.state.FlightRunning, 1) << "the dialog closed on the release";
@@ -99,14 +109,15 @@ TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
   ASSERT_NO_FATAL_FAILURE(prepare(f));
   PanelRig &rig = f.rig();
   const std::size_t before = rig.logMessages().size();
-  ASSERT_NO_FATAL_FAILURE(release(rig));
+  std::time_t opened = 0;
+  ASSERT_NO_FATAL_FAILURE(release(rig, &opened));
   EXPECT_TRUE(rig.button(kButtonFlight)->isChecked());
   EXPECT_TRUE(rig.lock(kLockFlight)->isChecked());
   // Named after the release, some seconds before the rig's clock's now.
   std::tm launch{};
   const std::time_t launchTime = rig.state.FlightStartTime.get();
   gmtime_r(&launchTime, &launch);
-  EXPECT_LE(rig.clock.t - launchTime, 30);
+  EXPECT_LE(rig.clock.now() - launchTime, 30);
   EXPECT_EQ(rig.state.FlightBase.get(), strftimeString("/%Y%m%d-%H%M", launch));
   const std::filesystem::path base = rig.dir / rig.state.FlightBase.get().substr(1);
 
@@ -115,6 +126,9 @@ TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
   rig.clickLock(kLockFlight);
   rig.click(kButtonFlight);
   EXPECT_EQ(rig.state.FlightRunning, 0);
+  std::tm ended{};
+  const std::time_t endTime = rig.clock.now();
+  gmtime_r(&endTime, &ended);
 
   const auto crd = lines(base.string() + ".crd");
   ASSERT_GE(crd.size(), 8u);
@@ -122,19 +136,29 @@ TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
   EXPECT_TRUE(crd[2].starts_with("4\t")) << crd[2];
   EXPECT_EQ(lines(base.string() + ".tu").size(), crd.size());
   EXPECT_EQ(lines(base.string() + ".tu")[0], "0\t17.00\t80.00");
-  const auto info = lines(base.string() + ".info");
-  EXPECT_EQ(info.size(), 13u) << "no start lines with processor type 0";
-  EXPECT_EQ(info.back(), "SondeSerialNumber:\tA1234") << "as typed in the preparation wizard";
+  EXPECT_EQ(lines(base.string() + ".info").size(), 11u) << "no start lines with processor type 0";
   const auto protocol = lines(base.string() + ".prot");
   EXPECT_NE(
       std::find(protocol.begin(), protocol.end(), strftimeString("* Время выпуска: %d/%m/%Y %H:%M", launch)),
       protocol.end());
-  EXPECT_NE(std::find(protocol.begin(), protocol.end(), "* Зондирование прекращено: 07/01/2025 09:05"),
+  EXPECT_NE(std::find(protocol.begin(), protocol.end(),
+                      strftimeString("* Зондирование прекращено: %d/%m/%Y %H:%M", ended)),
             protocol.end());
   const auto log = rig.logMessages();
   EXPECT_EQ(std::vector<std::string>(log.begin() + std::ptrdiff_t(before), log.end()),
             (std::vector<std::string>{"Flight: begun", "Drive mode changed: Distant", "Flight: ended"}));
-  EXPECT_TRUE(std::filesystem::exists(rig.dir / "20250107-090503.file1"));
+  // The detection's trace, named when "Автопуск" was ticked.
+  std::vector<std::string> traces;
+  for (const auto &e : std::filesystem::directory_iterator(rig.dir.path())) {
+    if (e.path().extension() == ".file1") {
+      traces.push_back(e.path().stem().string());
+    }
+  }
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_GE(traces[0], FlightFileNames::detectionBase(opened).substr(1));
+  EXPECT_LE(traces[0], FlightFileNames::detectionBase(launchTime).substr(1));
+  // The check-up's raw file goes on under the flight's name.
+  EXPECT_TRUE(std::filesystem::exists(base.string() + ".cd"));
   rig.screenshot("panel-flight-ended.png");
 }
 

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/prompt.h"
 #include "platform/textfile.h"
+#include "runtime/station_runtime.h"
 #include "station/operator_protocol.h"
 #include "station/station_clock.h"
 #include "station/station_config.h"
@@ -25,8 +26,11 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 
 inline QApplication &testApp() {
@@ -63,7 +67,15 @@ inline bool waitUntil(const std::function<bool()> &condition, int ceilingMs = 60
 
 struct RigClock : station::StationClock {
   std::time_t t = 1736240703; // 2025-01-07 09:05:03 UTC
-  std::time_t now() const override { return t; }
+  // A stepped rig's clock moves only by hand: calendar time and ticks from
+  // `t` on, together.
+  bool manual = false;
+  std::atomic<uint64_t> elapsedMs{0};
+  std::time_t now() const override { return manual ? t + std::time_t(elapsedMs.load() / 1000) : t; }
+  uint32_t tickCount() const override {
+    return manual ? 4000000000u + uint32_t(elapsedMs.load()) : station::StationClock::tickCount();
+  }
+  double seconds() const { return double(elapsedMs.load()) / 1000.0; }
 };
 
 struct PanelOptions {
@@ -76,6 +88,12 @@ struct PanelOptions {
   // The wait between connection attempts to the radar server.
   std::chrono::milliseconds radarServerRetry{1000};
   uint16_t radarServerPort = 0; // the radar server's port; 0 for the usual
+  // The station clock moves by hand: the loop runs no thread, and whenever
+  // the event loop is idle (modal dialogs too) the rig moves the clock by
+  // stepMs, runs the loop's next phase and pumps the runtime. Nothing waits
+  // for real time; the radar model runs on the same clock.
+  bool stepped = false;
+  int stepMs = 25;
 };
 
 struct PanelRig {
@@ -97,6 +115,9 @@ struct PanelRig {
   station::StationImages images;
   std::unique_ptr<station::StationServices> services;
   std::unique_ptr<station::CComplexWnd> panel;
+  // A stepped rig's beat, and what is due at a station time (ms since the start).
+  QTimer beat;
+  std::multimap<uint64_t, std::function<void()>> due;
 
   explicit PanelRig(const PanelOptions &o = {}) {
     testApp();
@@ -107,7 +128,12 @@ struct PanelRig {
     std::string lineSel = (dir / "no-such-selector").string();
     if (o.simulator) {
       // The panel opens the configured lines; the link hands it the model's.
-      radar = InProcessRadar::fromSimOptions(o.simOptions, InProcessRadar::realSeconds(), radarError);
+      clock.manual = o.stepped;
+      radar = InProcessRadar::fromSimOptions(o.simOptions,
+                                             o.stepped
+                                                 ? std::function<double()>([this] { return clock.seconds(); })
+                                                 : InProcessRadar::realSeconds(),
+                                             radarError);
       if (radar) {
         link.setLineOpener(radar->opener());
       }
@@ -136,9 +162,18 @@ struct PanelRig {
     config = std::make_unique<station::StationConfig>(station::kStationKeyPath, log);
     sondes = std::make_unique<station::CRuzSondes>(dir / "sondes.ini", log);
     loop = std::make_unique<telemetry::AcquisitionLoop>(link, state, events);
+    if (o.stepped) {
+      clock.manual = true;
+      state.setTickSource([this] { return clock.tickCount(); });
+      state.setCalendarSource([this] { return clock.now(); });
+      // The flip-over pause passes on the clock at once.
+      loop->setStepped(true, [this](std::chrono::milliseconds d) { clock.elapsedMs += uint64_t(d.count()); });
+      beat.setInterval(0);
+      QObject::connect(&beat, &QTimer::timeout, [this, step = o.stepMs] { advance(step); });
+    }
     protocol = std::make_unique<station::OperatorProtocol>(log);
     services = std::make_unique<station::StationServices>(station::StationServices{
-        *config, log, *sondes, link, state, *loop, *protocol, prompt, clock, &script});
+        *config, log, *sondes, link, state, loop.get(), *protocol, prompt, clock, &script});
     services->radarServerRetryInterval = o.radarServerRetry;
     services->radarServerPort = o.radarServerPort;
     images.load();
@@ -149,8 +184,33 @@ struct PanelRig {
       panel->create();
     }
     firstLine = logMessages().size();
+    if (o.stepped) {
+      beat.start();
+    }
+  }
+
+  // Station time moves on by `ms`: the loop's phases and the runtime's
+  // timers on the way, and what was due.
+  void advance(int ms) {
+    clock.elapsedMs += uint64_t(ms);
+    if (loop->running()) {
+      loop->step();
+    }
+    while (!due.empty() && due.begin()->first <= clock.elapsedMs.load()) {
+      const auto action = due.begin()->second;
+      due.erase(due.begin());
+      action();
+    }
+    if (panel) {
+      panel->runtime().pump();
+    }
+  }
+  // `action` once `ms` more of station time have passed.
+  void after(uint64_t ms, std::function<void()> action) {
+    due.emplace(clock.elapsedMs.load() + ms, std::move(action));
   }
   ~PanelRig() {
+    beat.stop();
     loop->stop();
     panel.reset();
     loop.reset();

@@ -3,7 +3,7 @@
 // transmitter's limits.
 #include "panel_commands.h"
 #include "parameter_texts.h"
-#include "telemetry/measurement_state.h"
+#include "runtime/station_readings.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(ValueTexts, DoubtMarksFollowRangeStatusInvalidFlagsAndStatusMasks) {
     ch.TempPeriod1 = 2000;
     ch.HumPeriod = 3000;
   });
-  ValueTexts v = valueTexts(state, 0);
+  ValueTexts v = valueTexts(StationReadings(state), 0);
   EXPECT_EQ(v.range, "12.35 ?");
   EXPECT_EQ(v.height, "6.18 ?"); // 12.345 sin 30 + (12.345 cos 30)^2 5.887e-5
   EXPECT_EQ(v.azimuth, "271.50") << "angles never get the mark";
@@ -47,14 +47,14 @@ TEST(ValueTexts, DoubtMarksFollowRangeStatusInvalidFlagsAndStatusMasks) {
        {Case{0x00, false, false, false}, Case{0x01, true, false, false}, Case{0x02, false, true, false},
         Case{0x10, true, true, true}, Case{0x08, false, false, false}}) {
     state.Channels[0].update([&](telemetry::TelemetryChannel &ch) { ch.Status = c.status; });
-    v = valueTexts(state, 0);
+    v = valueTexts(StationReadings(state), 0);
     EXPECT_EQ(v.refPeriod.ends_with(" ?"), c.ref) << int(c.status);
     EXPECT_EQ(v.tempPeriod.ends_with(" ?"), c.temp) << int(c.status);
     EXPECT_EQ(v.humPeriod.ends_with(" ?"), c.hum) << int(c.status);
   }
 
   state.RangeStatus = 0;
-  EXPECT_EQ(valueTexts(state, 0).range, "12.35");
+  EXPECT_EQ(valueTexts(StationReadings(state), 0).range, "12.35");
 }
 
 TEST(ValueTexts, TelemetrySourceChoosesTheChannel) {
@@ -64,8 +64,8 @@ TEST(ValueTexts, TelemetrySourceChoosesTheChannel) {
     ch.Temperature = 2.0;
     ch.TempInvalid = 0;
   });
-  EXPECT_EQ(valueTexts(state, 0).temperature.substr(0, 3), "1.0");
-  EXPECT_EQ(valueTexts(state, 1).temperature, "2.0");
+  EXPECT_EQ(valueTexts(StationReadings(state), 0).temperature.substr(0, 3), "1.0");
+  EXPECT_EQ(valueTexts(StationReadings(state), 1).temperature, "2.0");
 }
 
 class Clocks : public ::testing::Test {

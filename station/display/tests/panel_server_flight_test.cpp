@@ -1,9 +1,12 @@
 // A recorded flight whose telemetry comes from the radar server: a server
 // that falls silent makes channel 1 stale after 20 s and 30 s and recovers
 // when it speaks again; a killed server is reloaded and reconnected while
-// timer 1 goes on writing a row every second.
+// timer 1 goes on writing a row every second. The station clock moves by
+// hand, much faster than the machine's; the server sends as often as it can,
+// so that only its silence leaves channel 1 unheard for 20 s of station time.
 #include "flightmodel/flightmodel.h"
 #include "panel_rig.h"
+#include "station/launch_detector.h"
 #include "station/radar_server_link.h"
 #include "station_flight_recording.h"
 #include "testing/tcp.h"
@@ -52,13 +55,14 @@ TEST(PanelServerFlight, StaleAndRestartedServerDuringARecordedFlight) {
   const double az = pad.radar.azimuth * 180 / M_PI, el = pad.radar.elevation * 180 / M_PI;
   const uint16_t port = freeLocalPort();
   const std::string server = std::string(AERO_BIN_DIR) +
-                             "/radar-server-sim --kind 2 --rate 5 --listen-after 3 --port " +
+                             "/radar-server-sim --kind 2 --rate 1000 --listen-after 3 --port " +
                              std::to_string(port);
   PanelOptions o;
+  // The balloon at its own pace, as the detection on station time expects.
   o.simOptions = {"--flight",
                   "midlatitude",
                   "--speed",
-                  "20",
+                  "1",
                   "--launch-after",
                   "100000",
                   "--antenna",
@@ -71,12 +75,12 @@ TEST(PanelServerFlight, StaleAndRestartedServerDuringARecordedFlight) {
                    "\"Point1Elevation\"=dword:" + dword(float(el))};
   o.sondesIni = "[Sonde1]\nName=\"АК2-02\"\nType=2\nFMCode=\"27\"\nTlmProcessorName=\"" + server + "\"\n";
   o.radarServerPort = port;
+  o.stepped = true;
   PanelRig rig(o);
   ASSERT_TRUE(rig.simReady());
   ASSERT_TRUE(waitUntil([&] { return rig.panel->created(); }));
   RadarServerLink &link = *rig.panel->radarServerLink();
-  StationFlightRecording recording(rig.panel->runtime(), *rig.services, rig.panel.get(), false);
-  recording.setDetectionPeriod(100);
+  StationFlightRecording recording(rig.panel->runtime(), rig.events, *rig.services, rig.panel.get(), false);
   recording.recorder().setServerAges(&link.ages());
   rig.panel->setFlightRecording(&recording);
 
@@ -96,7 +100,7 @@ TEST(PanelServerFlight, StaleAndRestartedServerDuringARecordedFlight) {
   rig.click(kButtonPrepare);
   ASSERT_EQ(s.remaining(), 0u);
   s.add(act("Начало полета - Шаг 1/1", 0, {{1006, "1"}}));
-  QTimer::singleShot(1000, [&] { rig.radar->release(); });
+  rig.after(10 * LaunchDetector::kPeriodMs, [&] { rig.radar->release(); });
   rig.click(kButtonFlight);
   ASSERT_EQ(rig.state.FlightRunning, 1);
   const std::filesystem::path tu = rig.dir / (rig.state.FlightBase.get().substr(1) + ".tu");

@@ -1,5 +1,6 @@
-// The parameter screen through a simulated sounding: after the check-up the
-// fields follow the simulator's truth, and a picture of every tab is kept.
+// The parameter screen through a simulated sounding on the hand-moved station
+// clock: after the check-up the fields follow the simulator's truth, and a
+// picture of every tab is kept.
 #include "link_target.h"
 #include "station_sim_fixture.h"
 #include "telemetry/acquisition_math.h"
@@ -17,13 +18,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr double kSpeed = 20;         // simulated seconds per second
-constexpr double kFlightReal = 30;    // s of real time to fly, ten minutes of ascent
+constexpr double kFlight = 600;       // s of station time to fly, ten minutes of ascent
+constexpr double kSample = 2;         // s of station time between two looks at the screen
+constexpr uint32_t kPhaseMs = 100;    // station time of one phase of the loop
 constexpr double kSettledFlight = 30; // s of flight before the filters are full
 constexpr int kFilterCycles = 6;      // how many cycles a filtered value may trail the truth
 
 struct Truth {
-  double mono, flight, range, azimuth, elevation, height, temperature, humidity;
+  double at, flight, range, azimuth, elevation, height, temperature, humidity; // at: station s
 };
 
 std::vector<Truth> readTruth(const std::filesystem::path &path) {
@@ -39,7 +41,7 @@ std::vector<Truth> readTruth(const std::filesystem::path &path) {
     start = end + 1;
     Truth t{};
     if (!line.empty() && line[0] != '#' &&
-        std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %lf %lf %lf", &t.mono, &t.flight, &t.range, &t.azimuth,
+        std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %lf %lf %lf", &t.at, &t.flight, &t.range, &t.azimuth,
                     &t.elevation, &t.height, &t.temperature, &t.humidity) == 8) {
       rows.push_back(t);
     }
@@ -53,7 +55,7 @@ double angleDifference(double a, double b) {
 }
 
 struct Shown {
-  double mono;
+  double at;
   QString range, height, azimuth, elevation, temperature, humidity;
 };
 
@@ -66,11 +68,10 @@ double number(const QString &text) {
 TEST(ParameterScreenInFlight, FieldsFollowTheSimulatedSoundingAndEveryTabIsPictured) {
   TempDir work;
   const auto truthPath = work / "truth.txt";
-  StationOnSim station({"--flight", "midlatitude", "--speed", std::to_string(kSpeed), "--launch-after",
-                        "100000", "--truth", truthPath.string()});
-  // The station's clock runs as fast as the simulator's.
-  station.objects.secondMs = int(1000 / kSpeed);
-  ASSERT_NO_FATAL_FAILURE(station.start());
+  // The flight runs on the station clock.
+  StationOnSim station(
+      {"--flight", "midlatitude", "--speed", "1", "--launch-after", "100000", "--truth", truthPath.string()});
+  ASSERT_NO_FATAL_FAILURE(station.start(kPhaseMs));
   telemetry::MeasurementState &state = station.objects.state;
 
   // Point the antenna at the balloon waiting at the launch point.
@@ -88,20 +89,20 @@ TEST(ParameterScreenInFlight, FieldsFollowTheSimulatedSoundingAndEveryTabIsPictu
   state.AutoZoneSwitch = 1;
   state.AutoDrive = 1;
   station.sim().release();
-  const double released = monotonicSeconds();
+  const double released = station.seconds();
 
   std::vector<Shown> shown;
   bool pictured = false;
-  while (monotonicSeconds() - released < kFlightReal) {
-    pumpUntil([] { return false; }, 100ms);
-    shown.push_back({monotonicSeconds(), station.field("range"), station.field("height"),
+  while (station.seconds() - released < kFlight) {
+    station.run(uint32_t(kSample * 1000));
+    shown.push_back({station.seconds(), station.field("range"), station.field("height"),
                      station.field("azimuth"), station.field("elevation"), station.field("temperature"),
                      station.field("humidity")});
-    if (!pictured && monotonicSeconds() - released > 0.6 * kFlightReal) {
+    if (!pictured && station.seconds() - released > 0.6 * kFlight) {
       const char *names[] = {"coordinates", "range", "tracking", "transceiver", "telegrams"};
       for (int i = 0; i < 5; ++i) {
         station.wnd->tabs()->setCurrentIndex(i);
-        pumpUntil([] { return false; }, 200ms);
+        QCoreApplication::processEvents();
         const QString file = QString::fromStdString(
             artifactPath(std::string("parameter-tab") + char('0' + i) + "-" + names[i] + ".png"));
         EXPECT_TRUE(station.wnd->grab().save(file, "PNG")) << file.toStdString();
@@ -140,15 +141,15 @@ TEST(ParameterScreenInFlight, FieldsFollowTheSimulatedSoundingAndEveryTabIsPictu
   const std::vector<double> ends = station.cycleEnds();
   int checked = 0, doubtful = 0;
   for (const Shown &s : shown) {
-    const size_t done = size_t(std::upper_bound(ends.begin(), ends.end(), s.mono) - ends.begin());
+    const size_t done = size_t(std::upper_bound(ends.begin(), ends.end(), s.at) - ends.begin());
     if (done <= size_t(kFilterCycles)) {
       continue;
     }
     const double windowStart = ends[done - 1 - kFilterCycles] - 0.05;
     auto from = std::lower_bound(truth.begin(), truth.end(), windowStart,
-                                 [](const Truth &t, double m) { return t.mono < m; });
-    auto to = std::upper_bound(truth.begin(), truth.end(), s.mono,
-                               [](double m, const Truth &t) { return m < t.mono; });
+                                 [](const Truth &t, double m) { return t.at < m; });
+    auto to =
+        std::upper_bound(truth.begin(), truth.end(), s.at, [](double m, const Truth &t) { return m < t.at; });
     if (from == to || from->flight < kSettledFlight) {
       continue;
     }

@@ -50,7 +50,12 @@ StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions
       recorder_(services.config, services.sondes, services.state, services.log, services.protocol,
                 FlightClock::of(services.clock)),
       handOff_(services.config, services.state, questionQueue_),
+      ownLoop_(services.loop
+                   ? nullptr
+                   : std::make_unique<telemetry::AcquisitionLoop>(services.link, services.state, observer)),
+      loop_(services.loop ? services.loop : ownLoop_.get()),
       commands_(std::make_shared<IgnoredCompletions>()) {
+  s_.loop = loop_;
   handOff_.setPanel(
       [this](const std::vector<std::string> &kinds, bool on) { observer_.telegramKindsEnabled(kinds, on); });
   // A "Yes" to a question of the flight takes the same way as a button.
@@ -71,21 +76,63 @@ StationRuntime::StationRuntime(StationServices &services, QuestionBox &questions
   for (int m = 0; m < telemetry::kLinkModules; ++m) {
     linkFaultsSeen_[m] = s_.link.faultCounts(m);
   }
-  s_.loop.setCycleHook([this] { watchCycle(); });
+  loop_->setCycleHook([this] { watchCycle(); });
 }
 
 StationRuntime::~StationRuntime() {
-  s_.loop.setCycleHook({});
+  loop_->setCycleHook({});
   s_.config.setWriteWatcher({});
-  // The link's thread and its servers end before the objects they feed.
-  radarLink_.reset();
+  // The link's thread and its servers end before the objects they feed: the
+  // work's destructor finishes the posted stop.
+  if (!shuttingDown_ && radarLink_) {
+    recorder_.setServerAges(nullptr);
+    work_.post([link = std::shared_ptr<RadarServerLink>(std::move(radarLink_))] { link->stop(); });
+  }
   if (recorder_.running()) {
     // The station closes during a flight: the record ends as the operator's
     // "Конец полета" would end it, so the flight is not taken for a crash.
     recorder_.end();
   }
   faults_.closeAll(s_.clock.tickCount());
+  if (ownLoop_) {
+    // Its stop may wait for a transaction on the line, its thread's end too.
+    s_.loop = nullptr;
+    work_.post([loop = std::shared_ptr<telemetry::AcquisitionLoop>(std::move(ownLoop_))]() mutable {
+      loop.reset();
+    });
+  }
   s_.protocol.close();
+}
+
+void StationRuntime::shutdown() {
+  if (shuttingDown_) {
+    return;
+  }
+  shuttingDown_ = true;
+  for (const int id : {kRecording, kWarmUp, kLaunchDetection, kSecond, kMinute}) {
+    timers_.stop(id);
+  }
+  // The link is no longer the owner's: pump() stops dispatching it, and the
+  // recorder ages channel 1 on its own clock.
+  recorder_.setServerAges(nullptr);
+  std::shared_ptr<RadarServerLink> link(std::move(radarLink_));
+  telemetry::AcquisitionLoop &loop = *loop_;
+  telemetry::SerialLink &serial = s_.link;
+  ++stopsPending_;
+  work_.post(
+      [&loop, &serial, link]() mutable {
+        loop.stop();
+        serial.close();
+        if (link) {
+          // Ends its servers (a grace period each) and joins its thread.
+          link->stop();
+          link.reset();
+        }
+      },
+      [this] {
+        --stopsPending_;
+        observer_.shutDown();
+      });
 }
 
 void StationRuntime::setNotifier(std::function<void()> notifier) {
@@ -203,7 +250,7 @@ void StationRuntime::pump() {
   }
   work_.deliver();
   // The acquisition thread's raw file faults are told here, with the record files'.
-  for (const platform::RowFileStatus &news : s_.loop.takeRawFileNews()) {
+  for (const platform::RowFileStatus &news : loop_->takeRawFileNews()) {
     recorder_.writeFaults().note(news);
   }
   timers_.pump();
@@ -266,6 +313,9 @@ void StationRuntime::startFlight() {
   timers_.stop(kLaunchDetection);
   recorder_.start();
   if (recorder_.running()) {
+    // The raw file of the check-up is named after the launch from here on,
+    // like the flight's own files.
+    loop_->nameRawFileAfterLaunch(s_.state.FlightStartTime.get());
     trackFromRelease();
   }
 }
@@ -351,7 +401,10 @@ void StationRuntime::setWarmUp(bool on, std::function<void()> step) {
 }
 
 void StationRuntime::startAcquisition(const telemetry::AcquisitionSettings &settings) {
-  telemetry::AcquisitionLoop &loop = s_.loop;
+  if (shuttingDown_) {
+    return;
+  }
+  telemetry::AcquisitionLoop &loop = *loop_;
   if (stopsPending_ > 0) {
     // After the stop under way, in order.
     work_.post([&loop, settings] {
@@ -364,19 +417,42 @@ void StationRuntime::startAcquisition(const telemetry::AcquisitionSettings &sett
   loop.start();
 }
 
-void StationRuntime::stopAcquisition() {
-  telemetry::AcquisitionLoop &loop = s_.loop;
+void StationRuntime::stopAcquisition(bool closeLink) {
+  telemetry::AcquisitionLoop &loop = *loop_;
+  telemetry::SerialLink &link = s_.link;
   auto ended = std::make_shared<bool>(false);
   ++stopsPending_;
-  work_.post([&loop, ended] { *ended = loop.stop(); },
-             [this, ended] {
-               --stopsPending_;
-               observer_.acquisitionStopped(*ended);
-             });
+  work_.post(
+      [&loop, &link, ended, closeLink] {
+        *ended = loop.stop();
+        if (closeLink) {
+          link.close();
+        }
+      },
+      [this, ended] {
+        --stopsPending_;
+        observer_.acquisitionStopped(*ended);
+      });
+}
+
+void StationRuntime::openLink(const std::string &lineComm, const std::string &lineSel,
+                              std::function<void(int)> opened) {
+  telemetry::SerialLink &link = s_.link;
+  if (stopsPending_ == 0) {
+    opened(link.open(lineComm, lineSel));
+    return;
+  }
+  auto rc = std::make_shared<int>(0);
+  work_.post([&link, rc, lineComm, lineSel] { *rc = link.open(lineComm, lineSel); },
+             [rc, opened = std::move(opened)] { opened(*rc); });
+}
+
+StationReadings StationRuntime::readings() {
+  return StationReadings(s_.state);
 }
 
 bool StationRuntime::acquisitionRunning() const {
-  return stopsPending_ == 0 && s_.loop.running();
+  return stopsPending_ == 0 && loop_->running();
 }
 
 void StationRuntime::terminateRadarServer() {

@@ -1,7 +1,8 @@
 #pragma once
 // The station runtime with every shared object of a run, on a station clock
 // the test moves by hand: a registry hive, a work log, the sonde catalogue,
-// a closed serial link, the measurement state and an idle acquisition loop.
+// a closed serial link and the measurement state; the runtime brings its own
+// acquisition loop.
 #include "platform/prompt.h"
 #include "platform/textfile.h"
 #include "runtime/station_runtime.h"
@@ -86,6 +87,7 @@ struct NewsLog : station::RuntimeObserver {
   void acquisitionStopped(bool ended) override { news.push_back(ended ? "stopped" : "stop pending"); }
   std::vector<std::string> writeFaults;
   void writeFaultChanged(const std::string &text) override { writeFaults.push_back(text); }
+  void shutDown() override { news.push_back("shut down"); }
 };
 
 struct RuntimeRig {
@@ -98,14 +100,17 @@ struct RuntimeRig {
   telemetry::SerialLink link;
   telemetry::MeasurementState state;
   NewsLog news;
-  telemetry::AcquisitionLoop loop{link, state, news};
   station::OperatorProtocol protocol{log};
   platform::ScriptedPrompt prompt;
   OpenQuestions questions;
   std::unique_ptr<station::StationServices> services;
   std::unique_ptr<station::StationRuntime> runtime;
+  telemetry::AcquisitionLoop &loop() { return runtime->loop(); }
 
-  explicit RuntimeRig(const std::vector<std::string> &values = {}) {
+  // The runtime's news go to `observer` instead of `news` when one is given
+  // (the windows' Qt signals).
+  explicit RuntimeRig(const std::vector<std::string> &values = {},
+                      station::RuntimeObserver *observer = nullptr) {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     ::setenv("WINREG_DIR", hive.path().c_str(), 1);
@@ -133,15 +138,14 @@ struct RuntimeRig {
         std::vector<std::string>{"[Sonde1]", "Name=\"МРЗ-3А\"", "Type=0", "FMCode=\"09\""}, log);
     state.setTickSource([this] { return clock.tick; });
     state.setCalendarSource([this] { return clock.t; });
-    services = std::make_unique<station::StationServices>(
-        station::StationServices{*config, log, *sondes, link, state, loop, protocol, prompt, clock, nullptr});
-    runtime = std::make_unique<station::StationRuntime>(*services, questions, news);
+    services = std::make_unique<station::StationServices>(station::StationServices{
+        *config, log, *sondes, link, state, nullptr, protocol, prompt, clock, nullptr});
+    runtime = std::make_unique<station::StationRuntime>(*services, questions, observer ? *observer : news);
     services->runtime = runtime.get();
     ::setenv("AERO_ARGV_LOG", (dir / "argv.log").c_str(), 1);
   }
   ~RuntimeRig() {
     runtime.reset();
-    loop.stop();
     ::unsetenv("AERO_ARGV_LOG");
     ::unsetenv("WINREG_DIR");
   }

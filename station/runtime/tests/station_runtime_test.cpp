@@ -10,11 +10,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 namespace {
 
 using station::StationRuntime;
+
+// A peer that holds every read on the data line until the test lets it go:
+// the acquisition thread is in the middle of a transaction for as long as
+// the test wants.
+class HeldLine : public telemetry::LineTransport {
+public:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int reading = 0; // reads now held
+  };
+  explicit HeldLine(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+  bool writeSelector(const uint8_t *, size_t, int) override { return true; }
+  void discardInput() override {}
+  bool write(const uint8_t *, size_t, int) override { return true; }
+  long read(uint8_t *, size_t, int, int, const CompleteFn &) override {
+    std::unique_lock lock(gate_->mutex);
+    ++gate_->reading;
+    gate_->changed.notify_all();
+    gate_->changed.wait(lock, [this] { return gate_->open; });
+    --gate_->reading;
+    return 0;
+  }
+
+private:
+  std::shared_ptr<Gate> gate_;
+};
 
 TEST(StationRuntime, CreatesItsProtocolAndTimersAndTicksOnStationTime) {
   RuntimeRig rig;
@@ -131,7 +162,7 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   ASSERT_TRUE(modes.panel().complexOn);
   EXPECT_TRUE(rig.runtime->timers().active(StationRuntime::kSecond));
   modes.checkUp();
-  EXPECT_TRUE(rig.loop.running());
+  EXPECT_TRUE(rig.loop().running());
   EXPECT_TRUE(std::filesystem::exists(rig.dir / "archive" / "20260115-0000.cd"));
   modes.prepareFlight();
   ASSERT_TRUE(modes.panel().button(station::kButtonFlight).enabled);
@@ -141,6 +172,11 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
                           [](const std::string &n) { return n.starts_with("kinds off"); }));
   rig.news.news.clear();
 
+  // The balloon is filled for a while: the launch comes in a later minute
+  // than the check-up.
+  for (int i = 0; i < 130; ++i) {
+    sonde.step();
+  }
   // "Автопуск": the detection needs its heights on the ground first.
   rig.runtime->prepareLaunchDetection();
   rig.runtime->armLaunchDetection();
@@ -162,6 +198,9 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
                                       "zone switch"}));
   const std::string base = rig.state.FlightBase.get();
   ASSERT_EQ(base.size(), 14u) << base;
+  ASSERT_NE(base, "/20260115-0000");
+  // The check-up's raw file goes on under the flight's name.
+  EXPECT_FALSE(std::filesystem::exists(rig.dir / "archive" / "20260115-0000.cd"));
   EXPECT_TRUE(rig.runtime->flightRunning());
 
   // Above 5 km the ground-layer question; "Yes" hands off off the owner's thread.
@@ -200,7 +239,7 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   // Switched off: the loop stops off this thread.
   modes.switchPower();
   ASSERT_TRUE(rig.settle());
-  EXPECT_FALSE(rig.loop.running());
+  EXPECT_FALSE(rig.loop().running());
   EXPECT_EQ(rig.news.news.back(), "stopped");
   const std::string archiveBase = (rig.dir / "archive").string() + base;
   EXPECT_EQ(countOf(rig.processorsSeen(5), "[" + archiveBase + "]\n[BUFR]\n[--archive]\n"), 1u);
@@ -216,9 +255,20 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
   for (const double rate : climbing) {
     EXPECT_NEAR(rate, 5.0, 0.01);
   }
-  // The record files and the protocol share the flight's base.
-  for (const char *ext : {".crd", ".info", ".tu", ".tu2", ".prot"}) {
-    EXPECT_TRUE(std::filesystem::exists(rig.dir / "archive" / (base.substr(1) + ext))) << ext;
+  // The raw file, the record files and the protocol share the flight's base,
+  // stamped from the station clock, and so do the hand-off's copies; only
+  // the detection's trace keeps the second it was armed.
+  std::set<std::string> archive;
+  for (const auto &e : std::filesystem::directory_iterator(rig.dir / "archive")) {
+    if (e.path().extension() != ".file1") {
+      archive.insert(e.path().filename().string());
+    }
+  }
+  const std::string stem = base.substr(1);
+  EXPECT_EQ(archive, (std::set<std::string>{stem + ".cd", stem + ".crd", stem + ".info", stem + ".tu",
+                                            stem + ".tu2", stem + ".prot"}));
+  for (const char *ext : {".crd", ".info", ".tu"}) {
+    EXPECT_TRUE(std::filesystem::exists(scratchBase + ext)) << ext;
   }
   const auto protocol = platform::readTextLines(rig.dir / "archive" / (base.substr(1) + ".prot"));
   ASSERT_TRUE(protocol.has_value());
@@ -317,7 +367,67 @@ TEST(StationRuntime, TheLoopIsStoppedOffTheOwnersThreadAndRestartedInOrder) {
   EXPECT_TRUE(rig.runtime->acquisitionRunning());
   rig.runtime->stopAcquisition();
   ASSERT_TRUE(rig.settle());
-  EXPECT_FALSE(rig.loop.running());
+  EXPECT_FALSE(rig.loop().running());
+}
+
+TEST(StationRuntime, TheOwnersThreadGoesOnWhileTheLoopAndTheRunEndOnAHeldLine) {
+  RuntimeRig rig;
+  auto gate = std::make_shared<HeldLine::Gate>();
+  const auto held = [&gate](bool open) {
+    std::unique_lock lock(gate->mutex);
+    gate->open = open;
+    gate->changed.notify_all();
+    if (!open) {
+      // A ceiling only: the loop's first read comes at once.
+      ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->reading > 0; }));
+    }
+  };
+  telemetry::AcquisitionSettings settings;
+  settings.ArchiveFileDir = (rig.dir / "archive").string();
+  settings.LoopDelay = 5;
+  ASSERT_TRUE(rig.runtime->create());
+  rig.runtime->setValuesShown(true);
+
+  for (const bool wholeRun : {false, true}) {
+    SCOPED_TRACE(wholeRun ? "shutdown" : "switch-off");
+    rig.news.news.clear();
+    rig.news.seconds.clear();
+    ASSERT_EQ(rig.link.open(std::make_unique<HeldLine>(gate)), 0);
+    rig.runtime->startAcquisition(settings);
+    held(false);
+    // The loop is held in a transaction; neither call waits for it, nor for
+    // the link's close after it.
+    std::optional<int> opened;
+    if (wholeRun) {
+      rig.runtime->shutdown();
+    } else {
+      rig.runtime->stopAcquisition(true);
+      // A switch-on at once opens the link after that close.
+      rig.runtime->openLink(rig.config->LineComm, rig.config->LineSel, [&](int rc) { opened = rc; });
+    }
+    EXPECT_TRUE(rig.runtime->backgroundBusy());
+    EXPECT_TRUE(rig.news.news.empty());
+    EXPECT_TRUE(rig.link.isOpen());
+    EXPECT_FALSE(opened);
+    // The owner's thread keeps the station's time meanwhile (the timers stop
+    // with the run, not with the loop).
+    rig.run(3000);
+    EXPECT_EQ(rig.news.seconds.size(), wholeRun ? 0u : 3u);
+    {
+      std::lock_guard lock(gate->mutex);
+      EXPECT_EQ(gate->reading, 1) << "the line is still held";
+    }
+    held(true);
+    ASSERT_TRUE(rig.settle());
+    EXPECT_EQ(rig.news.news, std::vector<std::string>{wholeRun ? "shut down" : "stopped"});
+    EXPECT_FALSE(rig.loop().running());
+    EXPECT_FALSE(rig.link.isOpen());
+    // The rig's line is no port: the open came after the close and failed.
+    EXPECT_EQ(opened, wholeRun ? std::nullopt : std::optional<int>(telemetry::kLinkNotOpen));
+  }
+  // A run that has ended starts nothing again.
+  rig.runtime->startAcquisition(settings);
+  EXPECT_FALSE(rig.loop().running());
 }
 
 } // namespace

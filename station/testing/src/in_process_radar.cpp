@@ -133,7 +133,7 @@ InProcessRadar::InProcessRadar(std::unique_ptr<radarsim::SondeSource> sonde, std
   if (!options_.truthPath.empty()) {
     truth_ = std::fopen(options_.truthPath.c_str(), "w");
     if (truth_) {
-      std::fprintf(truth_, "# monotonic_s\tflight_s\trange_m\tazimuth_deg\televation_deg\theight_m\t"
+      std::fprintf(truth_, "# seconds\tflight_s\trange_m\tazimuth_deg\televation_deg\theight_m\t"
                            "temperature_C\thumidity_pct\tantenna_az_code\tantenna_el_code\n");
       std::fflush(truth_);
     }
@@ -159,16 +159,16 @@ std::string InProcessRadar::trace() const {
 }
 
 void InProcessRadar::writeTruth(double seconds) {
-  const auto now = std::chrono::steady_clock::now();
-  if (!truth_ || now - lastTruth_ < std::chrono::milliseconds(20)) {
+  // On the model's own time axis (the station clock of the test), so that a
+  // test can match it against what the station showed at that time.
+  if (!truth_ || (lastTruth_ && seconds - *lastTruth_ < 0.02)) {
     return;
   }
-  lastTruth_ = now;
+  lastTruth_ = seconds;
   const radarsim::SondeView s = sonde_->at(seconds);
-  std::fprintf(truth_, "%.6f\t%.3f\t%.2f\t%.5f\t%.5f\t%.2f\t%.3f\t%.3f\t%.1f\t%.1f\n",
-               std::chrono::duration<double>(now.time_since_epoch()).count(), s.flightSeconds,
-               s.rangeKm * 1000, s.azimuthDeg, s.elevationDeg, s.heightM, s.temperatureC, s.humidityPct,
-               complex_.azimuthCode(), complex_.elevationCode());
+  std::fprintf(truth_, "%.6f\t%.3f\t%.2f\t%.5f\t%.5f\t%.2f\t%.3f\t%.3f\t%.1f\t%.1f\n", seconds,
+               s.flightSeconds, s.rangeKm * 1000, s.azimuthDeg, s.elevationDeg, s.heightM, s.temperatureC,
+               s.humidityPct, complex_.azimuthCode(), complex_.elevationCode());
   std::fflush(truth_);
 }
 

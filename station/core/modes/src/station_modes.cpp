@@ -60,13 +60,16 @@ void StationModes::abandonFlight() {
   recording_->abandonFlight();
 }
 
-void StationModes::stopLoop() {
-  // The loop may be waiting for a transaction on the line: a runtime stops
-  // it off this thread.
+void StationModes::stopLoop(bool closeLink) {
+  // The loop may be waiting for a transaction on the line, and the link's
+  // close for its end: a runtime does both off this thread.
   if (s_.runtime) {
-    s_.runtime->stopAcquisition();
+    s_.runtime->stopAcquisition(closeLink);
   } else {
-    s_.loop.stop();
+    s_.loop->stop();
+    if (closeLink) {
+      s_.link.close();
+    }
   }
 }
 
@@ -119,8 +122,20 @@ void StationModes::switchPower() {
     if (view_.runPowerOnWizard()) {
       power.text = "Выкл.компл.";
       parameterScreen(true);
-      const int rc = s_.link.open(s_.config.LineComm, s_.config.LineSel);
-      station::setRowState(panel_, 1, rc == telemetry::kLinkOk ? kRowNormal : kRowFault);
+      // After a switch-off whose close may still wait for the line, the
+      // runtime opens the link once that has ended.
+      const auto opened = [self = std::weak_ptr<StationModes *>(self_)](int rc) {
+        if (const auto alive = self.lock()) {
+          StationModes &m = **alive;
+          station::setRowState(m.panel_, 1, rc == telemetry::kLinkOk ? kRowNormal : kRowFault);
+          m.changed();
+        }
+      };
+      if (s_.runtime) {
+        s_.runtime->openLink(s_.config.LineComm, s_.config.LineSel, opened);
+      } else {
+        opened(s_.link.open(s_.config.LineComm, s_.config.LineSel));
+      }
       station::setRowState(panel_, 0, kRowNormal);
       for (int r = 1; r <= panel_.rowCount; ++r) {
         panel_.rows[r].lampEnabled = true;
@@ -133,8 +148,7 @@ void StationModes::switchPower() {
     }
   } else {
     s_.prompt.ask({"Выключение комплекса", "Комплекс выключен"});
-    stopLoop();
-    s_.link.close();
+    stopLoop(true);
     power.text = "Вкл.компл.";
     parameterScreen(false);
     parameterTabs(false);
@@ -168,7 +182,7 @@ void StationModes::switchPower() {
 void StationModes::checkUp() {
   abandonFlight();
   view_.closeModeDialog();
-  if (s_.runtime ? !s_.runtime->acquisitionRunning() : !s_.loop.running()) {
+  if (s_.runtime ? !s_.runtime->acquisitionRunning() : !s_.loop->running()) {
     telemetry::AcquisitionSettings settings = telemetry::acquisitionSettings(s_.config);
     // The loop's phases are station time: a faster clock polls faster.
     settings.LoopDelay = static_cast<uint32_t>(
@@ -177,8 +191,8 @@ void StationModes::checkUp() {
     if (s_.runtime) {
       s_.runtime->startAcquisition(settings);
     } else {
-      s_.loop.setSettings(settings);
-      s_.loop.start();
+      s_.loop->setSettings(settings);
+      s_.loop->start();
     }
   }
   s_.link.resetStatistics();

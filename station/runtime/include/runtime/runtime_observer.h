@@ -44,6 +44,9 @@ public:
   // The faults that last now (after one began, ended or occurred again);
   // may come on the acquisition thread.
   virtual void faultsChanged(const std::vector<ActiveFault> & /*faults*/) {}
+  // Everything shutdown() ended (the loop, the radar server link and its
+  // servers) has ended.
+  virtual void shutDown() {}
 };
 
 } // namespace station

@@ -19,6 +19,7 @@
 //   runtime.startFlight(); runtime.handOff("KN4TelegrammAB"); runtime.endFlight();
 #include "runtime/background_work.h"
 #include "runtime/runtime_observer.h"
+#include "runtime/station_readings.h"
 #include "runtime/station_timers.h"
 #include "station/fault_log.h"
 #include "station/flight_recorder.h"
@@ -39,6 +40,7 @@
 
 namespace telemetry {
 class LinkCompletionTarget;
+class AcquisitionLoop;
 }
 
 namespace station {
@@ -58,6 +60,8 @@ public:
   enum Timer { kRecording = 1, kWarmUp, kLaunchDetection, kSecond, kMinute };
 
   // The services, the question box and the observer outlive the runtime.
+  // Without a loop in the services the runtime creates the acquisition loop
+  // (its news go to the observer), owns it and puts it into the services.
   StationRuntime(StationServices &services, QuestionBox &questions, RuntimeObserver &observer,
                  RuntimeSettings settings = {});
   ~StationRuntime();
@@ -115,11 +119,22 @@ public:
   // it starts once that stop has ended.
   void startAcquisition(const telemetry::AcquisitionSettings &settings);
   // The acquisition loop is stopped off the owner's thread (it may wait for
-  // a transaction on the line); the observer's acquisitionStopped() tells
-  // when it has.
-  void stopAcquisition();
+  // a transaction on the line), and with closeLink (the switch-off) the
+  // serial link closed after it; the observer's acquisitionStopped() tells
+  // when that has happened.
+  void stopAcquisition(bool closeLink = false);
+  // The switch-on opens the serial link; after a stop still under way it
+  // opens once that has ended. `opened` gets the open's result, at once or
+  // from pump().
+  void openLink(const std::string &lineComm, const std::string &lineSel, std::function<void(int)> opened);
   // Running and no stop under way.
   bool acquisitionRunning() const;
+  // The end of the run: the timers stop, and the acquisition loop, the radar
+  // server link and its servers are ended off the owner's thread; the
+  // observer's shutDown() tells when they have. The destructor does the same
+  // when this was not called, and waits for it.
+  void shutdown();
+  bool shuttingDown() const { return shuttingDown_; }
   // The operator chose another sonde kind: its server is ended off the
   // owner's thread, and the dropped connection brings up the new one.
   void terminateRadarServer();
@@ -133,6 +148,9 @@ public:
     questionQueue_.setShown(questions ? *questions : questions_);
   }
 
+  telemetry::AcquisitionLoop &loop() { return *loop_; }
+  // What the windows show of the acquisition.
+  StationReadings readings();
   FlightRecorder &recorder() { return recorder_; }
   FaultLog &faults() { return faults_; }
   // A range invalid this long in a flight is a fault.
@@ -176,6 +194,8 @@ private:
   std::optional<uint32_t> rangeInvalidSince_; // the loop thread's
   FlightRecorder recorder_;
   TelegramHandOff handOff_;
+  std::unique_ptr<telemetry::AcquisitionLoop> ownLoop_; // null when the services brought one
+  telemetry::AcquisitionLoop *loop_;
   std::unique_ptr<LaunchDetector> detector_;
   std::unique_ptr<RadarServerLink> radarLink_;
   // Owner of the runtime's own queued link commands.
@@ -187,6 +207,7 @@ private:
   int stopsPending_ = 0;
   std::function<void()> recordTick_;
   bool created_ = false;
+  bool shuttingDown_ = false;
   // The last minute tick's height (km) and station tick, for the ascent rate.
   std::optional<std::pair<double, uint32_t>> lastMinute_;
 };

@@ -84,6 +84,11 @@ void AcquisitionLoop::begin() {
   nextPhase_ = 0;
 }
 
+bool AcquisitionLoop::nameRawFileAfterLaunch(std::time_t launch) {
+  const std::filesystem::path now = raw_.path();
+  return raw_.rename(station::FlightFileNames::rawData(now.parent_path().string(), launch));
+}
+
 bool AcquisitionLoop::step() {
   AcquisitionSettings settings;
   {

@@ -85,6 +85,27 @@ void RawDataFile::close() {
   }
 }
 
+bool RawDataFile::rename(const std::filesystem::path &path) {
+  std::lock_guard lock(mutex_);
+  if (!file_.isOpen()) {
+    return false;
+  }
+  if (path == path_) {
+    return true;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) || ec) {
+    return false;
+  }
+  // The descriptor stays valid: rows written next land under the new name.
+  std::filesystem::rename(path_, path, ec);
+  if (ec) {
+    return false;
+  }
+  path_ = path;
+  return true;
+}
+
 bool RawDataFile::isOpen() const {
   std::lock_guard lock(mutex_);
   return file_.isOpen();

@@ -119,6 +119,26 @@ TEST_F(Steps, ReopeningARawFileAppendsAndSaysSo) {
   EXPECT_EQ(RawDataFile().open(dir / "no" / "dir.cd"), RawDataFile::Opened::Failed);
 }
 
+// At the launch the raw file takes the flight's name and goes on under it;
+// a file already there under that name is never overwritten.
+TEST_F(Steps, ARenamedRawFileGoesOnUnderItsNewNameAndOverwritesNothing) {
+  steps.range(rangeRecord(0x80, 2, 20));
+  const std::string before = file();
+  writeBytes(dir / "taken.cd", "earlier");
+  EXPECT_FALSE(raw.rename(dir / "taken.cd"));
+  EXPECT_EQ(readBytes(dir / "taken.cd"), "earlier");
+  EXPECT_EQ(raw.path(), dir / "raw.cd");
+  ASSERT_TRUE(raw.rename(dir / "flight.cd"));
+  EXPECT_TRUE(raw.rename(dir / "flight.cd")) << "already so named";
+  EXPECT_FALSE(std::filesystem::exists(dir / "raw.cd"));
+  steps.range(rangeRecord(0x80, 2, 20));
+  const std::string after = readBytes(dir / "flight.cd");
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  EXPECT_GT(after.size(), before.size());
+  raw.close();
+  EXPECT_FALSE(raw.rename(dir / "closed.cd"));
+}
+
 TEST_F(Steps, RangeBelowTheMinimumAndTheSecondsOfAFlight) {
   state.FlightRunning = 1;
   state.FlightStartTick = platform::tickCount() - 65'500;

@@ -33,7 +33,7 @@ struct InProcessRadarOptions {
   radarsim::SondeCalibration calibration;
   std::optional<std::pair<double, double>> antenna; // azimuth and elevation codes at start
   // radar-complex-sim's truth file: where the sonde really is, a line every
-  // 20 ms of requests, stamped with the monotonic clock.
+  // 20 ms of requests, stamped with the model's seconds (its time axis).
   std::string truthPath;
 };
 
@@ -103,7 +103,7 @@ private:
   radarsim::Bytes pending_;                               // the reply not yet read
   std::vector<std::pair<uint8_t, std::string>> requests_; // line address, data bytes
   std::FILE *truth_ = nullptr;
-  std::chrono::steady_clock::time_point lastTruth_{};
+  std::optional<double> lastTruth_; // model seconds of the last truth line
 };
 
 // Opens `link` on the radar radar-complex-sim's options describe, on the

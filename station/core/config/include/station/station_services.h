@@ -1,6 +1,7 @@
 #pragma once
 // The run's shared objects as the control panel and its wizards reach them.
-// The application owns them; this only refers to them.
+// Their owners (the application, the runtime) keep them; this only refers
+// to them.
 #include <chrono>
 #include <cstdint>
 
@@ -29,7 +30,9 @@ struct StationServices {
   CRuzSondes &sondes;
   telemetry::SerialLink &link;
   telemetry::MeasurementState &state;
-  telemetry::AcquisitionLoop &loop;
+  // The acquisition loop. Null when the station runtime is to create and own
+  // it; it fills this in for the modes and windows then.
+  telemetry::AcquisitionLoop *loop;
   OperatorProtocol &protocol;
   platform::Prompt &prompt;
   const StationClock &clock;

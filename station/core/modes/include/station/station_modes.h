@@ -92,7 +92,8 @@ private:
   void abandonFlight();
   // True when no flight is recorded, or the operator agreed to end it (then ended).
   bool stopRecordingFirst(const char *caption, const char *question);
-  void stopLoop();
+  // closeLink: the switch-off's close of the serial link follows the stop.
+  void stopLoop(bool closeLink = false);
   void parameterScreen(bool on);
   void parameterTabs(bool on);
   void stopWarmUp();
@@ -107,6 +108,8 @@ private:
   // The panel is the target of its own queued commands; their completions
   // are of no interest to it.
   std::shared_ptr<telemetry::LinkCompletionTarget> target_;
+  // Expires with the modes: the runtime may answer an open after they went.
+  std::shared_ptr<StationModes *> self_ = std::make_shared<StationModes *>(this);
 };
 
 } // namespace station

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -86,6 +87,10 @@ public:
   long cycles() const { return cycles_; }
 
   bool rawFileOpen() const { return raw_.isOpen(); }
+  // The raw file takes the name of the flight launched at `launch` (station
+  // calendar time), so that it sits beside the flight's other files; false
+  // when it is not open or a file of that name is already there.
+  bool nameRawFileAfterLaunch(std::time_t launch);
   std::filesystem::path rawFilePath() const { return raw_.path(); }
   // Whether the last start created its raw file or appended to one of the same minute.
   RawDataFile::Opened rawFileOpened() const { return raw_.opened(); }

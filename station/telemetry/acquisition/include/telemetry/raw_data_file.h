@@ -34,6 +34,10 @@ public:
   // Appends one line; nothing happens once the file is closed.
   void write(const std::string &line);
   void close();
+  // Gives the open file another name (the flight's, at the launch); the
+  // readings go on into it. A file already there under that name is left
+  // alone, and this one keeps its name. True when it has the name now.
+  bool rename(const std::filesystem::path &path);
   bool isOpen() const;
   std::filesystem::path path() const;
   // How the last open went.
