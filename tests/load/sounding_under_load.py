@@ -21,6 +21,8 @@ import sys
 import tempfile
 import time
 
+# The shared helpers are imported from the source tree, which stays clean.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import scripted_sounding as e2e  # noqa: E402  (the station directory and the process helpers)
 
