@@ -153,7 +153,7 @@ def main():
     p.add_argument("bin")
     p.add_argument("root")
     p.add_argument("--speed", type=float, default=20)
-    p.add_argument("--burst", type=float, default=4200)
+    p.add_argument("--burst", type=float, default=3500)
     p.add_argument("--out", default=None)
     p.add_argument("--ceiling", type=float, default=600, help="wall seconds one sounding may take")
     p.add_argument("--only", choices=("quiet", "loaded"), help="fly one of the two (to time it alone)")
