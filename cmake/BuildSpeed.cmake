@@ -28,8 +28,9 @@ set(_aero_test_opt $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 
 # A precompiled header is used only with the flags it was built with, so a
 # donor target with the test programs' flags builds it once: one for tests
-# without Qt and one for tests that link Qt (which brings -fPIC and Qt's own
-# definitions, though none of its headers).
+# without Qt and one for tests that link Qt. The second takes only Qt Core's
+# flags (-fPIC and its definitions, none of its headers): a test may add more
+# Qt modules' definitions, but may lack none of the donor's.
 function(_aero_test_pch_donor name with_qt)
   if(TARGET ${name})
     return()
@@ -44,7 +45,7 @@ function(_aero_test_pch_donor name with_qt)
   target_compile_definitions(${name} PRIVATE AERO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" AERO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   target_compile_options(${name} PRIVATE ${_aero_test_opt})
   if(with_qt)
-    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+    target_link_libraries(${name} PRIVATE Qt6::Core)
   endif()
   target_precompile_headers(${name} PRIVATE ${AERO_TEST_PCH_HEADERS})
 endfunction()
