@@ -24,7 +24,9 @@ set(AERO_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdio> 
 # Test sources are built at -O1 in the optimised builds: they drive the
 # libraries, which keep the build's own optimisation, and -O2 on their many
 # small functions costs a third more compile time for no test that runs faster.
-set(_aero_test_opt $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+# Their debug information is line tables (-g1): a failing test's backtrace
+# still names files, lines and functions, at a quarter less compile time.
+set(_aero_test_opt $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)
 
 # A precompiled header is used only with the flags it was built with, so a
 # donor target with the test programs' flags builds it once: one for tests
