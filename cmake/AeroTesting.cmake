@@ -1,4 +1,5 @@
 # Helpers shared by every folder: tests, fuzz targets and benchmarks.
+include(BuildSpeed)
 include(GoogleTest)
 
 # aero_add_test(NAME name SOURCES ... LIBS ... LABELS unit|integration|gui|slow [TIMEOUT s])
@@ -17,6 +18,7 @@ function(aero_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main aero_warnings)
   target_compile_definitions(${T_NAME} PRIVATE AERO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                AERO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  aero_test_build_speed(${T_NAME} ${T_LIBS})
   # Tests of threaded code are also built into one target that the
   # ThreadSanitizer run builds alone.
   if("threaded" IN_LIST T_LABELS)

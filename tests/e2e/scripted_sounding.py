@@ -5,14 +5,19 @@ usage: scripted_sounding.py BIN ROOT [--speed N] [--burst M] [--out DIR]
 
 orlend --simulate starts its own simulators; the operator script switches the
 complex on, checks it, prepares the sonde, lets the balloon go with
-"Автопуск", answers both telegram questions Yes and ends the flight after the
+"Автопуск", answers the telegram questions Yes and ends the flight after the
 burst. Then the test checks what a station must show: the flight files with
-rising times and no gap longer than two ticks, angles that follow the sonde
-from the first minute, each question asked once, the processor's archives
-made during the flight and kept next to it, the KN-4's standard levels on
-the simulator's truth, the registry untouched, the real archive untouched and
-no simulator left behind. A second run is killed with SIGKILL: its
-simulators must end with it.
+one name, rising times and no gap longer than two ticks, angles that follow
+the sonde from the first minute, each question asked once when the flight
+passes its height and never below it, the processor's archives made during
+the flight and kept next to it, the KN-4's standard levels on the
+simulator's truth, the registry untouched, the real archive untouched and no
+simulator left behind. A second run is killed with SIGKILL: its simulators
+must end with it.
+
+A burst below 20 km gives the short sounding of the default suite: the same
+checks, with the KN-4 (A,B) question expected zero times and the KN-4 checked
+at the standard levels the flight passed by 1.5 km.
 """
 import argparse
 import os
@@ -29,6 +34,14 @@ PROTOCOL_DELAY_MS = 10000
 # The station's own smoothing of range and angles trails the sonde by a few
 # seconds, as on hardware; the KN-4's temperatures must still be this close.
 TEMPERATURE_TOLERANCE = 0.5
+# The heights above the station at which the station offers each telegram.
+GROUND_LAYER_KM = 5
+KN4_AB_KM = 20
+# The KN-4 levels checked against the truth, each where the flight climbed at
+# least this far above it: near the flight's end the processor has no data
+# above the level to interpolate with.
+CHECKED_LEVELS_HPA = (850, 700, 500)
+LEVEL_MARGIN_M = 1500
 FAILURES = []
 
 
@@ -68,8 +81,18 @@ def truth(bin_dir, top, burst):
                     os.path.join(top, "truth.csv")], check=True, stdout=subprocess.DEVNULL)
     with open(os.path.join(top, "truth.csv")) as f:
         header = f.readline().strip().split(",")
-        ground = dict(zip(header, f.readline().strip().split(",")))
-    return os.path.join(top, "truth.csv"), ground
+        rows = [dict(zip(header, line.strip().split(","))) for line in f if line.strip()]
+    return os.path.join(top, "truth.csv"), rows
+
+
+def checked_levels(rows, top_m):
+    """The standard levels the flight passed by the margin, from the truth."""
+    levels = []
+    for level in CHECKED_LEVELS_HPA:
+        height = next((float(r["height_m"]) for r in rows if float(r["pressure_hPa"]) <= level), None)
+        if height is not None and height + LEVEL_MARGIN_M <= top_m:
+            levels.append(level)
+    return levels
 
 
 def environment(bin_dir, station):
@@ -133,16 +156,36 @@ def read_cp1251(path):
         return f.read().decode("cp1251", "replace")
 
 
+def questions_expected(burst, station_height=187):
+    """Which telegram questions a flight to this burst height must bring."""
+    # The flight ends 0.3 km under the burst; a question whose height lies
+    # within 0.5 km of that end would make the test depend on timing.
+    top_km = (burst - station_height) / 1000 - 0.3
+    for km in (GROUND_LAYER_KM, KN4_AB_KM):
+        if abs(top_km - km) < 0.5:
+            sys.exit("burst %.0f m ends the flight too close to the %d km question" % (burst, km))
+    return top_km > GROUND_LAYER_KM, top_km > KN4_AB_KM
+
+
 def sounding(args, top):
     station = station_dir(args.root, top)
-    truth_csv, ground = truth(args.bin, top, args.burst)
+    ground_layer, kn4 = questions_expected(args.burst)
+    if not ground_layer:
+        sys.exit("the flight must pass the ground-layer question at %d km" % GROUND_LAYER_KM)
+    truth_csv, truth_rows = truth(args.bin, top, args.burst)
+    ground = truth_rows[0]
+    end_m = args.burst - 300
+    levels = checked_levels(truth_rows, end_m)
+    if not levels:
+        sys.exit("the flight ends below every checked KN-4 level")
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "short-sounding.script"),
               encoding="utf-8") as f:
         script = f.read()
     values = {"@GROUND_T@": "%.1f" % float(ground["temperature_C"]),
               "@GROUND_U@": "%.0f" % float(ground["humidity_pct"]),
               "@GROUND_P@": "%.1f" % float(ground["pressure_hPa"]),
-              "@END_KM@": "%.1f" % ((args.burst - 187) / 1000 - 0.3), "@OUT@": args.out}
+              "@END_KM@": "%.1f" % ((end_m - 187) / 1000), "@OUT@": args.out,
+              "@KN4@": "" if kn4 else "# "}
     for key, value in values.items():
         script = script.replace(key, value)
     script_path = os.path.join(top, "sounding.script")
@@ -198,11 +241,16 @@ def sounding(args, top):
 
     questions = re.findall(r'operator script: question "Выдача телеграммы": Есть данные для телеграммы (.*)', err)
     check(questions.count('"Приземный слой".') == 1, "the ground-layer question came once")
-    check(questions.count("КН-4 (A,B).") == 1, "the KN-4 (A,B) question came once")
+    check(questions.count("КН-4 (A,B).") == int(kn4),
+          "the KN-4 (A,B) question came %s" % ("once" if kn4 else "not at all below %d km" % KN4_AB_KM))
     scratch = os.path.join(os.path.join(station, "tmp-training"), os.path.basename(base))
-    for ext in (".GLAYER", ".KN4"):
-        check(wait_for(lambda: os.path.exists(scratch + ext), 30), "the processor archived %s during the flight" % ext)
-        check(os.path.exists(base + ext), "%s is kept next to the flight" % ext)
+    for ext, expected in ((".GLAYER", True), (".KN4", kn4)):
+        if expected:
+            check(wait_for(lambda: os.path.exists(scratch + ext), 30),
+                  "the processor archived %s during the flight" % ext)
+            check(os.path.exists(base + ext), "%s is kept next to the flight" % ext)
+        else:
+            check(not os.path.exists(scratch + ext), "no %s archived below its question's height" % ext)
 
     # The full KN-4 from the archived flight against the simulator's truth.
     env = environment(args.bin, station)
@@ -212,12 +260,12 @@ def sounding(args, top):
         f.write(kn4.stdout)
     check(kn4.returncode == 0, "the processor made the KN-4 from the recorded flight")
     table = subprocess.run([os.path.join(args.root, "scripts", "truth-table"), os.path.join(args.out, "kn4.txt"),
-                            truth_csv, "--check", "850,700,500", "--height", "10", "--temperature",
+                            truth_csv, "--check", ",".join(map(str, levels)), "--height", "10", "--temperature",
                             str(TEMPERATURE_TOLERANCE)],
                            capture_output=True, text=True)
     print(table.stdout + table.stderr)
     check(table.returncode == 0,
-          "KN-4 850/700/500 hPa within 10 m and %.1f °C of the truth" % TEMPERATURE_TOLERANCE)
+          "KN-4 %s hPa within 10 m and %.1f °C of the truth" % ("/".join(map(str, levels)), TEMPERATURE_TOLERANCE))
 
 
 def killed_station(args, top):
