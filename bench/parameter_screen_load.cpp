@@ -49,7 +49,7 @@ int main(int argc, char **argv) {
   station::StationImages images;
   images.load();
   station::AcquisitionEvents relay;
-  station::CParameterWnd wnd(images, station::DisplayContext{state, link, config, log}, nullptr);
+  station::CParameterWnd wnd(images, station::DisplayContext{station::StationReadings(state), link, config, log}, nullptr);
   wnd.resize(1079, 900);
   wnd.connectAcquisition(relay);
   wnd.show();

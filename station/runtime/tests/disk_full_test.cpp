@@ -33,11 +33,11 @@ struct DiskFullFlight {
   void begin() {
     ASSERT_TRUE(rig.runtime->create());
     ASSERT_EQ(rig.link.open(radar.transport()), telemetry::kLinkOk);
-    rig.loop.setStepped(true);
+    rig.loop().setStepped(true);
     telemetry::AcquisitionSettings settings = telemetry::acquisitionSettings(*rig.config);
     settings.LoopDelay = loopDelay;
     rig.runtime->startAcquisition(settings);
-    ASSERT_TRUE(rig.loop.running());
+    ASSERT_TRUE(rig.loop().running());
     run(5000);
     rig.runtime->startFlight();
     base = (rig.dir / "archive").string() + rig.state.FlightBase.get();
@@ -47,7 +47,7 @@ struct DiskFullFlight {
   void run(uint32_t ms) {
     for (uint32_t t = 0; t < ms; t += loopDelay) {
       rig.clock.advance(loopDelay);
-      rig.loop.step();
+      rig.loop().step();
       rig.runtime->pump();
     }
   }

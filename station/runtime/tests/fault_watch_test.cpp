@@ -28,18 +28,18 @@ struct WatchedRig {
     EXPECT_EQ(rig.link.open(radar->transport()), telemetry::kLinkOk);
     telemetry::AcquisitionSettings s = telemetry::acquisitionSettings(*rig.config);
     s.LoopDelay = 500;
-    rig.loop.setSettings(s);
-    rig.loop.setStepped(true,
+    rig.loop().setSettings(s);
+    rig.loop().setStepped(true,
                         [this](std::chrono::milliseconds d) { rig.clock.advance(uint32_t(d.count())); });
     rig.runtime->faults().setListener(
         [this](const std::vector<station::ActiveFault> &a) { shown.push_back(a); });
-    EXPECT_TRUE(rig.loop.start());
+    EXPECT_TRUE(rig.loop().start());
   }
-  ~WatchedRig() { rig.loop.stop(); }
+  ~WatchedRig() { rig.loop().stop(); }
   void cycle() {
     for (int p = 0; p < 4; ++p) {
       rig.clock.advance(500);
-      ASSERT_TRUE(rig.loop.step());
+      ASSERT_TRUE(rig.loop().step());
     }
   }
   std::string log() const { return readBytes(rig.dir / "orlend_log.txt"); }

@@ -41,12 +41,12 @@ TEST_P(TrackedFlight, AnglesFollowTheSondeFromTheFirstMinute) {
   s.LoopDelay = 500;
   s.DistanceShift = 0;
   s.ArchiveFileDir = (rig.dir / "archive").string();
-  rig.loop.setSettings(s);
-  rig.loop.setStepped(true, [&rig](std::chrono::milliseconds d) { rig.clock.advance(uint32_t(d.count())); });
-  ASSERT_TRUE(rig.loop.start());
+  rig.loop().setSettings(s);
+  rig.loop().setStepped(true, [&rig](std::chrono::milliseconds d) { rig.clock.advance(uint32_t(d.count())); });
+  ASSERT_TRUE(rig.loop().start());
   auto phase = [&] {
     rig.clock.advance(s.LoopDelay);
-    ASSERT_TRUE(rig.loop.step());
+    ASSERT_TRUE(rig.loop().step());
     rig.runtime->pump();
   };
   while (radar.sonde().flightSeconds <= 0) {
@@ -68,7 +68,7 @@ TEST_P(TrackedFlight, AnglesFollowTheSondeFromTheFirstMinute) {
     }
   }
   rig.runtime->endFlight();
-  ASSERT_TRUE(rig.loop.stop());
+  ASSERT_TRUE(rig.loop().stop());
 
   const radarsim::SondeView truth = radar.sonde();
   EXPECT_GT(angleDifference(truth.elevationDeg, startEl) + angleDifference(truth.azimuthDeg, startAz), 2.0)
