@@ -55,6 +55,9 @@ void StationFlightRecording::attachScreen(CParameterWnd &screen) {
 
 bool StationFlightRecording::startFlight() {
   CFlight1Dlg dlg(runtime_, events_, parent_);
+  bool launchPressed = false;
+  QObject::connect(dlg.launchButton(), &QPushButton::clicked, &dlg,
+                   [&launchPressed] { launchPressed = true; });
   if (releaseHook_) {
     // A real balloon goes a while after the operator ticks "Автопуск": the
     // detector first gathers its heights on the ground, or it would take an
@@ -74,7 +77,7 @@ bool StationFlightRecording::startFlight() {
   if (dlg.run(s_.wizardScript) != QDialog::Accepted) {
     return false;
   }
-  runtime_.startFlight();
+  runtime_.startFlight(launchPressed);
   return true;
 }
 

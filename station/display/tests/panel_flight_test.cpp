@@ -136,7 +136,9 @@ TEST(PanelFlight, AutoLaunchFromTheFlightButtonRecordsUntilTheEnd) {
   EXPECT_TRUE(crd[2].starts_with("4\t")) << crd[2];
   EXPECT_EQ(lines(base.string() + ".tu").size(), crd.size());
   EXPECT_EQ(lines(base.string() + ".tu")[0], "0\t17.00\t80.00");
-  EXPECT_EQ(lines(base.string() + ".info").size(), 11u) << "no start lines with processor type 0";
+  const auto info = lines(base.string() + ".info");
+  EXPECT_EQ(info.size(), 13u) << "no start lines with processor type 0";
+  EXPECT_EQ(info.back(), "SondeSerialNumber:\tA1234") << "as typed in the preparation wizard";
   const auto protocol = lines(base.string() + ".prot");
   EXPECT_NE(
       std::find(protocol.begin(), protocol.end(), strftimeString("* Время выпуска: %d/%m/%Y %H:%M", launch)),

@@ -309,14 +309,16 @@ void StationRuntime::minuteTick() {
   observer_.minuteTicked(rate);
 }
 
-void StationRuntime::startFlight() {
+void StationRuntime::startFlight(bool launchPressed) {
   timers_.stop(kLaunchDetection);
   recorder_.start();
   if (recorder_.running()) {
     // The raw file of the check-up is named after the launch from here on,
     // like the flight's own files.
     loop_->nameRawFileAfterLaunch(s_.state.FlightStartTime.get());
-    trackFromRelease();
+    if (!launchPressed) {
+      trackFromRelease();
+    }
   }
 }
 

@@ -265,8 +265,10 @@ TEST(StationRuntime, AWholeSoundingWithoutAnyWindow) {
     }
   }
   const std::string stem = base.substr(1);
+  // Beside the records: the products of both questions and both BUFR reports.
   EXPECT_EQ(archive, (std::set<std::string>{stem + ".cd", stem + ".crd", stem + ".info", stem + ".tu",
-                                            stem + ".tu2", stem + ".prot"}));
+                                            stem + ".tu2", stem + ".prot", stem + ".GLAYER", stem + ".KN4",
+                                            stem + ".SPoints", stem + ".prelim.bufr", stem + ".bufr"}));
   for (const char *ext : {".crd", ".info", ".tu"}) {
     EXPECT_TRUE(std::filesystem::exists(scratchBase + ext)) << ext;
   }

@@ -41,7 +41,7 @@
 namespace telemetry {
 class LinkCompletionTarget;
 class AcquisitionLoop;
-}
+} // namespace telemetry
 
 namespace station {
 
@@ -91,7 +91,9 @@ public:
 
   // The flight. startFlight() opens the record (after the start dialog) and
   // puts the drive into automatic tracking if it is not already there.
-  void startFlight();
+  // launchPressed: the operator started it with "Пуск" and keeps the drive
+  // in hand; after a detected release the runtime makes the drive track.
+  void startFlight(bool launchPressed = false);
   void endFlight();
   // A mode command drops any open record and the launch detection.
   void abandonFlight();
