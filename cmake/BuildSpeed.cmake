@@ -8,14 +8,10 @@
 # would change what the source means.
 #
 # ccache cannot reuse an object built against a precompiled header unless its
-# sloppiness is relaxed, so a build through ccache parses the headers as
-# before and keeps its cache hits; CI builds without ccache and gains.
-if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-  set(_aero_pch_default OFF)
-else()
-  set(_aero_pch_default ON)
-endif()
-option(AERO_PCH "Precompiled headers for the tests" ${_aero_pch_default})
+# sloppiness is relaxed, so a build through ccache should not use them; they
+# are opt-in (-DAERO_PCH=ON) until every test target has been built with
+# them; the saving is modest (about a fifth on small test sources).
+option(AERO_PCH "Precompiled headers for the tests" OFF)
 
 # What nearly every test source includes.
 set(AERO_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdio> <cstdlib> <filesystem> <fstream>
