@@ -30,12 +30,16 @@ struct WatchedRig {
     s.LoopDelay = 500;
     rig.loop().setSettings(s);
     rig.loop().setStepped(true,
-                        [this](std::chrono::milliseconds d) { rig.clock.advance(uint32_t(d.count())); });
+                          [this](std::chrono::milliseconds d) { rig.clock.advance(uint32_t(d.count())); });
     rig.runtime->faults().setListener(
         [this](const std::vector<station::ActiveFault> &a) { shown.push_back(a); });
     EXPECT_TRUE(rig.loop().start());
   }
-  ~WatchedRig() { rig.loop().stop(); }
+  ~WatchedRig() {
+    rig.loop().stop();
+    // The runtime's end closes the faults that last; "shown" is gone by then.
+    rig.runtime->faults().setListener({});
+  }
   void cycle() {
     for (int p = 0; p < 4; ++p) {
       rig.clock.advance(500);

@@ -18,6 +18,7 @@
 #include "telemetry/sonde_catalogue.h"
 #include "testing/tempdir.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -36,9 +37,10 @@ inline std::size_t countOf(const std::string &text, const std::string &what) {
   return n;
 }
 
+// The loop's thread reads it while the test moves it.
 struct HandClock : station::StationClock {
-  uint32_t tick = 4000000000u; // the wrap of the tick count comes within the flight
-  std::time_t t = 1768435200;  // 2026-01-15 00:00:00 UTC
+  std::atomic<uint32_t> tick = 4000000000u; // the wrap of the tick count comes within the flight
+  std::atomic<std::time_t> t = 1768435200;  // 2026-01-15 00:00:00 UTC
   uint32_t sub = 0;
   std::time_t now() const override { return t; }
   uint32_t tickCount() const override { return tick; }
@@ -94,7 +96,7 @@ struct RuntimeRig {
   TempDir dir;
   TempDir hive;
   HandClock clock;
-  station::WorkLog log{[this] { return clock.t; }};
+  station::WorkLog log{[this] { return clock.t.load(); }};
   std::unique_ptr<station::StationConfig> config;
   std::unique_ptr<station::CRuzSondes> sondes;
   telemetry::SerialLink link;
@@ -136,8 +138,8 @@ struct RuntimeRig {
     config = std::make_unique<station::StationConfig>(station::kStationKeyPath, log);
     sondes = std::make_unique<station::CRuzSondes>(
         std::vector<std::string>{"[Sonde1]", "Name=\"МРЗ-3А\"", "Type=0", "FMCode=\"09\""}, log);
-    state.setTickSource([this] { return clock.tick; });
-    state.setCalendarSource([this] { return clock.t; });
+    state.setTickSource([this] { return clock.tick.load(); });
+    state.setCalendarSource([this] { return clock.t.load(); });
     services = std::make_unique<station::StationServices>(station::StationServices{
         *config, log, *sondes, link, state, nullptr, protocol, prompt, clock, nullptr});
     runtime = std::make_unique<station::StationRuntime>(*services, questions, observer ? *observer : news);
