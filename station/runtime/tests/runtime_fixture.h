@@ -3,6 +3,7 @@
 // the test moves by hand: a registry hive, a work log, the sonde catalogue,
 // a closed serial link and the measurement state; the runtime brings its own
 // acquisition loop.
+#include "argv_records.h"
 #include "platform/prompt.h"
 #include "platform/textfile.h"
 #include "runtime/station_runtime.h"
@@ -190,13 +191,5 @@ struct RuntimeRig {
   std::string archived(const std::string &name) const { return readBytes(dir / "archive" / name); }
   // The stand-in processor's record once `n` of them have written it (they
   // run on their own; a ceiling keeps a lost one from hanging the test).
-  std::string processorsSeen(std::size_t n) const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::string text = readBytes(dir / "argv.log");
-    while (countOf(text, "argc=") < n && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      text = readBytes(dir / "argv.log");
-    }
-    return text;
-  }
+  std::string processorsSeen(std::size_t n) const { return argvRecords(dir / "argv.log", n); }
 };

@@ -2,6 +2,7 @@
 // questions of a climbing flight, the snapshot copies, the argument vector
 // the processor is started with (seen by a stand-in program), and the BUFR
 // reports made without a question.
+#include "argv_records.h"
 #include "recorder_fixture.h"
 #include "station/pressure_track.h"
 #include "station/telegram_handoff.h"
@@ -39,21 +40,7 @@ struct HandOffStation : RecorderStation {
     std::filesystem::remove(argvLog, ec);
   }
   // Waits until `n` processors have written their arguments.
-  std::string started(int n) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::string text;
-    for (;;) {
-      text = readBytes(argvLog);
-      int count = 0;
-      for (std::size_t p = text.find("argc="); p != std::string::npos; p = text.find("argc=", p + 1)) {
-        ++count;
-      }
-      if (count >= n || std::chrono::steady_clock::now() > deadline) {
-        return text;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
+  std::string started(int n) { return argvRecords(argvLog, std::size_t(n)); }
   void climbTo(double km) {
     setRadar(km, 120.0, 90.0); // straight up: the height is the range
     tick();
